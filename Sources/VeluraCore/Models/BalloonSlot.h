@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QUuid>
+
+#include <cstdint>
+#include <optional>
+
+// One balloon, empty or carrying an open to-do.
+struct BalloonSlot {
+    QUuid id;
+    std::int64_t skin = 0; // 0 … 23
+    std::optional<QUuid> itemId;
+    std::optional<double> depthSeed; // 0 … 1; none = derived from id
+
+    // The stored seed, or one derived from the first two bytes of the id.
+    double resolvedDepthSeed() const;
+
+    // A seed for one more balloon among `slots`, in the band furthest below its share.
+    static double nextDepthSeed(const QList<BalloonSlot>& slots);
+
+    friend bool operator==(const BalloonSlot&, const BalloonSlot&) = default;
+};
