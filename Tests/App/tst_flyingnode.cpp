@@ -225,9 +225,10 @@ private Q_SLOTS:
         QVERIFY(qAbs(node.text.position.y - 0.12 * 300) < 1e-9);
 
         FlyingNode airship;
-        node.configure(body(FlightKind::airship, 0.78), item(), art, now, 0);
+        airship.configure(body(FlightKind::airship, 0.78), item(), art, now, 0);
         // Box 296.4 × 120.9: width 2 × floor(0.57 × 296.4 / 2) = 168.
-        QCOMPARE(keyParts(node).value(1), QStringLiteral("168"));
+        QCOMPARE(keyParts(airship).value(1), QStringLiteral("168"));
+        QVERIFY(qAbs(airship.text.position.y - 0.10 * airship.image.size.height) < 1e-9);
     }
 
     void textKeyChangesOnlyWithItsParts() {
@@ -291,7 +292,8 @@ private Q_SLOTS:
         const Date afternoon = Date::fromDateTime(QDateTime(QDate(2026, 3, 7), QTime(15, 5), utc));
         const Date morning = Date::fromDateTime(QDateTime(QDate(2026, 11, 20), QTime(9, 30), utc));
         const Date before = Date::fromDateTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0), utc));
-        QCOMPARE(FlyingNode::deadlineText(afternoon, before, utc), QStringLiteral("03/07 下午3:05"));
+        QCOMPARE(FlyingNode::deadlineText(afternoon, before, utc),
+                 QStringLiteral("03/07 下午3:05"));
         QCOMPARE(FlyingNode::deadlineText(morning, before, utc), QStringLiteral("11/20 上午9:30"));
         const QTimeZone shanghai("Asia/Shanghai");
         QCOMPARE(FlyingNode::deadlineText(afternoon, before, shanghai),
