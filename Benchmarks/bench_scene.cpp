@@ -60,8 +60,17 @@ void renderAndPaintStressSky(benchmark::State& state) {
     const auto frameOnce = [&] {
         elapsed += 1.0 / 30;
         world.update(1.0 / 30, elapsed);
-        scene.render(world.bodies(), planeOf(world, elapsed), world.suctionCenter(), items, now,
-                     elapsed);
+        // On top of whatever the world does, every body drifts and sways as cruising ones do,
+        // so each frame moves every node and turns some of them.
+        QHash<QUuid, FlightBody> bodies = world.bodies();
+        double phase = 0;
+        for (FlightBody& body : bodies) {
+            phase += 0.7;
+            body.position +=
+                Vector{40 * std::sin(0.25 * elapsed + phase), 15 * std::sin(0.4 * elapsed + phase)};
+            body.tilt += 0.035 * std::sin(1.1 * elapsed + phase);
+        }
+        scene.render(bodies, planeOf(world, elapsed), world.suctionCenter(), items, now, elapsed);
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
         scene.paint(painter, frame.rect());

@@ -241,7 +241,7 @@ void FlightScene::paint(QPainter& painter, const QRect& dirty) const {
                      [](const Layer& a, const Layer& b) { return a.z < b.z; });
 
     painter.save();
-    painter.setClipRect(dirty);
+    painter.setClipRect(dirty, Qt::IntersectClip);
     const double height = sceneSize.height;
     for (const Layer& layer : layers) {
         if (layer.node) {
@@ -278,6 +278,7 @@ void FlightScene::setDevicePixelRatio(double ratio) {
         return;
     pixelRatio = ratio;
     invalidateAll();
+    prepareDrawing();
 }
 
 void FlightScene::invalidateAll() {
@@ -395,7 +396,9 @@ void FlightScene::scrollWheel(Point at, double dx, double dy, bool precise) {
 
 void FlightScene::didChangeSize(Size size) {
     sceneSize = size;
+    // The view's y runs from its top: everything drawn moves with the height.
     invalidateAll();
+    prepareDrawing();
     fire(onResize, size);
 }
 

@@ -92,7 +92,8 @@ public:
     void scrollWheel(Point at, double dx, double dy, bool precise);
     void didChangeSize(Size size);
 
-    // Draws what the last render prepared, limited to `dirty` (view points, y down).
+    // Draws what the last render prepared, within `dirty` (view points, y down) and the
+    // painter's clip.
     void paint(QPainter& painter, const QRect& dirty) const;
     // Caches are made for this many device pixels per point.
     void setDevicePixelRatio(double ratio);

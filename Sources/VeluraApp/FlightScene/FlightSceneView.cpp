@@ -60,8 +60,8 @@ QImage FlightSceneView::snapshotImage() const {
 void FlightSceneView::paintEvent(QPaintEvent* event) {
     flightScene.setDevicePixelRatio(devicePixelRatioF());
     QPainter painter(this);
-    for (const QRect& area : event->region())
-        flightScene.paint(painter, area);
+    painter.setClipRegion(event->region());
+    flightScene.paint(painter, event->rect());
 }
 
 void FlightSceneView::resizeEvent(QResizeEvent* event) {

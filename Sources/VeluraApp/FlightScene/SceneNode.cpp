@@ -88,34 +88,44 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
         }
         scaled = image;
         scaledKey = key;
-        rotated = QImage();
+        turned = QImage();
     }
 
-    const int step = static_cast<int>(std::lround((parentRotation + zRotation) / rotationQuantum));
-    if (step == 0) {
-        rotated = QImage();
-    } else if (rotated.isNull() || step != rotationStep || rotatedFrom != scaled.cacheKey()) {
+    // The coarsest turn that moves no corner of the sprite by more than the allowed error.
+    const double halfDiagonal = std::hypot(scaled.width(), scaled.height()) / 2;
+    const double quantum = std::min(maxRotationError / halfDiagonal, maxRotationQuantum);
+    const double angle =
+        static_cast<double>(std::lround((parentRotation + zRotation) / quantum)) * quantum;
+    // Opacity is baked in with the turn: a blit at full opacity costs half of one with a constant
+    // alpha, and most nodes keep theirs for their whole life.
+    const int alphaLevel = static_cast<int>(std::lround(opacity * 255));
+    if (angle == 0 && alphaLevel >= 255) {
+        turned = QImage();
+    } else if (turned.isNull() || angle != turnedAngle || alphaLevel != turnedAlpha ||
+               turnedFrom != scaled.cacheKey()) {
         // y points down on the device, so a counter-clockwise turn is a negative angle there.
         QTransform turn;
-        turn.rotate(-step * rotationQuantum * degreesPerRadian);
+        turn.rotate(-angle * degreesPerRadian);
         const QRectF bounds = turn.mapRect(
             QRectF(-scaled.width() / 2.0, -scaled.height() / 2.0, scaled.width(), scaled.height()));
-        QImage image(static_cast<int>(std::ceil(bounds.width())) + 2,
-                     static_cast<int>(std::ceil(bounds.height())) + 2,
-                     QImage::Format_ARGB32_Premultiplied);
+        const QSize size = angle == 0 ? scaled.size()
+                                      : QSize(static_cast<int>(std::ceil(bounds.width())) + 2,
+                                              static_cast<int>(std::ceil(bounds.height())) + 2);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setOpacity(alphaLevel / 255.0);
         painter.translate(image.width() / 2.0, image.height() / 2.0);
         painter.setTransform(turn, true);
         painter.drawImage(QPointF(-scaled.width() / 2.0, -scaled.height() / 2.0), scaled);
         painter.end();
-        rotated = image;
-        rotationStep = step;
-        rotatedFrom = scaled.cacheKey();
+        turned = image;
+        turnedAngle = angle;
+        turnedAlpha = alphaLevel;
+        turnedFrom = scaled.cacheKey();
     }
-
-    const QImage& image = rotated.isNull() ? scaled : rotated;
+    const QImage& image = turned.isNull() ? scaled : turned;
     const QPointF centre = parentToScene.map(QPointF(position.x, position.y));
     const QPoint pixel(
         static_cast<int>(std::lround(centre.x() * devicePixelRatio - image.width() / 2.0)),
@@ -126,15 +136,13 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
                      static_cast<int>(std::ceil(image.width() / devicePixelRatio)) + 1,
                      static_cast<int>(std::ceil(image.height() / devicePixelRatio)) + 1);
 
-    if (drawnImage.cacheKey() != image.cacheKey() || pixel != drawnPixel ||
-        opacity != drawnOpacity || drawnRect.isEmpty()) {
+    if (drawnImage.cacheKey() != image.cacheKey() || pixel != drawnPixel || drawnRect.isEmpty()) {
         dirty += drawnRect;
         dirty += area;
     }
     drawnImage = image;
     drawnPixel = pixel;
     drawnRect = area;
-    drawnOpacity = opacity;
     drawnRatio = devicePixelRatio;
 }
 
@@ -151,7 +159,7 @@ void SceneNode::discard(QRegion& dirty) {
 void SceneNode::paint(QPainter& painter) const {
     if (drawnImage.isNull())
         return;
-    painter.setOpacity(drawnOpacity);
+    painter.setOpacity(1);
     if (drawnRatio == 1) {
         painter.drawImage(drawnPixel, drawnImage);
         return;

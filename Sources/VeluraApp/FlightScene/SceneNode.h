@@ -16,13 +16,15 @@ class QRegion;
 // held by the classes that build a tree (FlyingNode, FlightScene); groups never scale.
 //
 // Drawing is cached: the texture is scaled (with its mirroring and colour blend) once per device
-// size and rotated once per quantum of rotation, so a frame that only moves a sprite costs one
-// untransformed blit.
+// size and rotated only when its rotation has changed by enough to move a corner by
+// `maxRotationError` device pixels, so a frame that only moves a sprite costs one untransformed
+// blit.
 class SceneNode {
 public:
-    // Rotations closer than this are drawn alike: a quarter degree moves the top of a tall balloon
-    // by well under a pixel.
-    static constexpr double rotationQuantum = 3.14159265358979323846 / 720;
+    // Rotations that move no corner by more than this many device pixels are drawn alike: sprites
+    // are placed on whole pixels anyway, which moves them by up to half a pixel.
+    static constexpr double maxRotationError = 1.0;
+    static constexpr double maxRotationQuantum = 3.14159265358979323846 / 90; // 2°
 
     Point position;
     double zPosition = 0;
@@ -69,13 +71,13 @@ private:
 
     ScaledKey scaledKey;
     QImage scaled;
-    int rotationStep = 0;
-    qint64 rotatedFrom = 0;
-    QImage rotated;
+    QImage turned; // `scaled` rotated and at the node's opacity; none when it needs neither
+    double turnedAngle = 0;
+    int turnedAlpha = 255;
+    qint64 turnedFrom = 0;
 
     QImage drawnImage;
     QRect drawnRect;   // view points
     QPoint drawnPixel; // device pixels of the top-left corner
-    double drawnOpacity = 0;
     double drawnRatio = 1;
 };
