@@ -13,8 +13,6 @@ using ScheduleFixtures::every;
 using ScheduleFixtures::fixedAt;
 using ScheduleFixtures::utc;
 
-Q_DECLARE_METATYPE(ReminderRule)
-
 namespace {
 const Date now{800000000.0};
 
