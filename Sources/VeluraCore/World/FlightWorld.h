@@ -99,6 +99,8 @@ private:
     void testCircleGesture();
 
     void flyPlane(double h);
+    // Lighter bodies give way more, in collisions and in the plane's wake.
+    static double collisionWeight(const FlightBody& body);
     static void applyWind(const PlaneFlight& plane, FlightBody& body, double dt);
     QList<Point> tourRoute() const;
 
