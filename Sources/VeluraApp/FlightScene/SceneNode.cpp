@@ -3,7 +3,6 @@
 #include <QCache>
 #include <QList>
 #include <QPainter>
-#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +55,7 @@ QTransform SceneNode::transform() const {
 }
 
 void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, double parentAlpha,
-                        double sceneHeight, double devicePixelRatio, QRegion& dirty) {
+                        double sceneHeight, double devicePixelRatio, DirtyAreas& dirty) {
     const double opacity = std::clamp(alpha * parentAlpha, 0.0, 1.0);
     const QSize pixels(
         static_cast<int>(std::lround(std::abs(xScale) * size.width * devicePixelRatio)),
@@ -137,8 +136,14 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
                      static_cast<int>(std::ceil(image.height() / devicePixelRatio)) + 1);
 
     if (drawnImage.cacheKey() != image.cacheKey() || pixel != drawnPixel || drawnRect.isEmpty()) {
-        dirty += drawnRect;
-        dirty += area;
+        // A small move is one area; a jump is two.
+        if (drawnRect.intersects(area)) {
+            dirty.push_back(drawnRect | area);
+        } else {
+            if (!drawnRect.isEmpty())
+                dirty.push_back(drawnRect);
+            dirty.push_back(area);
+        }
     }
     drawnImage = image;
     drawnPixel = pixel;
@@ -146,13 +151,14 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
     drawnRatio = devicePixelRatio;
 }
 
-void SceneNode::drawNothing(QRegion& dirty) {
-    dirty += drawnRect;
+void SceneNode::drawNothing(DirtyAreas& dirty) {
+    if (!drawnRect.isEmpty())
+        dirty.push_back(drawnRect);
     drawnRect = QRect();
     drawnImage = QImage();
 }
 
-void SceneNode::discard(QRegion& dirty) {
+void SceneNode::discard(DirtyAreas& dirty) {
     drawNothing(dirty);
 }
 

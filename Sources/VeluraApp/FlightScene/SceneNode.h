@@ -8,8 +8,12 @@
 #include <QString>
 #include <QTransform>
 
+#include <vector>
+
 class QPainter;
-class QRegion;
+
+// Areas of the view (points, y down) to draw again.
+using DirtyAreas = std::vector<QRect>;
 
 // One node of a scene's drawing, in scene points with y up: a plain group while it has no
 // texture, a sprite (its texture centred on its position at `size`) when it has one. Children are
@@ -47,9 +51,9 @@ public:
     // high drawn at `devicePixelRatio`. Adds to `dirty` (view coordinates, y down) the old and the
     // new area whenever what is drawn changed.
     void prepare(const QTransform& parentToScene, double parentRotation, double parentAlpha,
-                 double sceneHeight, double devicePixelRatio, QRegion& dirty);
+                 double sceneHeight, double devicePixelRatio, DirtyAreas& dirty);
     // Forgets the drawing, adding its last area to `dirty` (a node that leaves the scene).
-    void discard(QRegion& dirty);
+    void discard(DirtyAreas& dirty);
 
     // The area the last prepare will cover, in view points (y down); empty when nothing is drawn.
     QRect drawnArea() const { return drawnRect; }
@@ -67,7 +71,7 @@ private:
         bool operator==(const ScaledKey&) const = default;
     };
 
-    void drawNothing(QRegion& dirty);
+    void drawNothing(DirtyAreas& dirty);
 
     ScaledKey scaledKey;
     QImage scaled;
