@@ -20,7 +20,7 @@ using DirtyAreas = std::vector<QRect>;
 // held by the classes that build a tree (FlyingNode, FlightScene); groups never scale.
 //
 // Drawing is cached: the texture is scaled (with its mirroring and colour blend) once per device
-// size and rotated only when its rotation has changed by enough to move a corner by
+// size and rotated only when its rotation has changed by enough to move a visible pixel by
 // `maxRotationError` device pixels, so a frame that only moves a sprite costs one untransformed
 // blit.
 class SceneNode {
@@ -75,6 +75,7 @@ private:
 
     ScaledKey scaledKey;
     QImage scaled;
+    double scaledReach = 1; // device pixels from the centre to the farthest visible pixel
     QImage turned; // `scaled` rotated and at the node's opacity; none when it needs neither
     double turnedAngle = 0;
     int turnedAlpha = 255;
