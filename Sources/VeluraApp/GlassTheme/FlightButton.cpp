@@ -8,6 +8,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 constexpr qreal cornerRadius = 12;
 constexpr int horizontalInset = 15;
 constexpr int verticalInset = 9;
+constexpr int borderlessInset = 2;
 constexpr int pressDurationMs = 120;
 constexpr qreal shadowBlur = 7;
 constexpr qreal shadowOffsetY = 3;
@@ -58,7 +60,10 @@ QColor FlightButton::textColor() const {
 
 QSize FlightButton::sizeHint() const {
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(text()) + 2 * horizontalInset,
+    const int chevron = menu() != nullptr ? 14 : 0;
+    // Borderless buttons have no chrome to pad: their text lines up with the rows above.
+    const int inset = buttonLook == Look::borderless ? borderlessInset : horizontalInset;
+    return QSize(metrics.horizontalAdvance(text()) + 2 * inset + chevron,
                  metrics.height() + 2 * verticalInset);
 }
 
@@ -118,9 +123,21 @@ void FlightButton::paintEvent(QPaintEvent*) {
                                 cornerRadius - 0.5);
     }
 
+    QRectF textArea = bounds;
+    if (menu() != nullptr) {
+        // A menu button: a small chevron at the trailing edge, the title centred before it.
+        const QPointF tip(bounds.right() - horizontalInset + 1, bounds.center().y() + 1.5);
+        QPainterPath chevron;
+        chevron.moveTo(tip.x() - 7, tip.y() - 3);
+        chevron.lineTo(tip.x() - 3.5, tip.y() + 0.5);
+        chevron.lineTo(tip.x(), tip.y() - 3);
+        painter.setPen(QPen(textColor(), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(chevron);
+        textArea.setRight(tip.x() - 7);
+    }
     painter.setPen(textColor());
     painter.setFont(font());
-    painter.drawText(bounds, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    painter.drawText(textArea, Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }
 
 void FlightButton::changeEvent(QEvent* event) {
