@@ -45,6 +45,7 @@ public:
     static constexpr int snoozeButtonWidth = 114;
 
 private:
+    static QString menuStyleSheet();
     void refresh();
     void runThenClose(const std::function<void()>& operation);
 

@@ -28,7 +28,6 @@ FlightButton::FlightButton(const QString& text, Look look, QWidget* parent)
     , buttonLook(look)
     , pressAnimation(new QVariantAnimation(this)) {
     setFont(FlightFont::font(13, QFont::DemiBold));
-    setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setAutoDefault(false);
     pressAnimation->setDuration(pressDurationMs);

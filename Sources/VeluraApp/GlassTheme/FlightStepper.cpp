@@ -33,7 +33,6 @@ void paintChevron(QPainter& painter, QPointF center, bool up, const QColor& colo
 FlightStepper::FlightStepper(QWidget* parent)
     : QWidget(parent) {
     setFixedSize(sizeHint());
-    setCursor(Qt::PointingHandCursor);
 }
 
 void FlightStepper::setValue(std::int64_t value) {

@@ -18,7 +18,6 @@ FlightSwitch::FlightSwitch(const QString& label, QWidget* parent)
     setText(label);
     setCheckable(true);
     setFont(FlightFont::font(13));
-    setCursor(Qt::PointingHandCursor);
     setAccessibleName(label);
 }
 
