@@ -139,6 +139,8 @@ void TodoEditorTest::deadlineSwitchKeepsItsDate() {
     QTest::mouseClick(view.deadlineSwitch(), Qt::LeftButton);
     QVERIFY(view.hasDeadline());
     QVERIFY(view.deadlinePicker()->isVisible());
+    // Clicking the switch leaves the cursor in the title.
+    QCOMPARE(QApplication::focusWidget(), view.titleField()->editor());
     QCOMPARE(view.deadline(), startOfTests() + 3600);
     QCOMPARE(view.deadlinePicker()->edit()->dateTime(),
              (startOfTests() + 3600).toDateTime().toLocalTime());

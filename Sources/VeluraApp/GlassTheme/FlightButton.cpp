@@ -29,6 +29,9 @@ FlightButton::FlightButton(const QString& text, Look look, QWidget* parent)
     , pressAnimation(new QVariantAnimation(this)) {
     setFont(FlightFont::font(13, QFont::DemiBold));
     setAttribute(Qt::WA_Hover);
+    // Clicking a button leaves the keyboard focus where the user was writing; Tab still
+    // reaches it.
+    setFocusPolicy(Qt::TabFocus);
     setAutoDefault(false);
     pressAnimation->setDuration(pressDurationMs);
     pressAnimation->setEasingCurve(QEasingCurve::OutCubic);
@@ -120,6 +123,12 @@ void FlightButton::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(FlightPalette::white(border), 1.0));
         painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5,
                                 cornerRadius - 0.5);
+    }
+
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.6), 2.0));
+        painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), cornerRadius - 1, cornerRadius - 1);
     }
 
     QRectF textArea = bounds;

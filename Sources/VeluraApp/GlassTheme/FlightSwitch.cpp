@@ -19,6 +19,7 @@ FlightSwitch::FlightSwitch(const QString& label, QWidget* parent)
     setCheckable(true);
     setFont(FlightFont::font(13));
     setAccessibleName(label);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize FlightSwitch::sizeHint() const {
@@ -50,6 +51,14 @@ void FlightSwitch::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(isChecked() ? FlightPalette::accent() : off);
     painter.drawRoundedRect(track, trackHeight / 2.0, trackHeight / 2.0);
+
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.6), 2.0));
+        painter.drawRoundedRect(track.adjusted(-2, -2, 2, 2), trackHeight / 2.0 + 2,
+                                trackHeight / 2.0 + 2);
+        painter.setPen(Qt::NoPen);
+    }
 
     const qreal knob = trackHeight - 3;
     const qreal x = isChecked() ? track.right() - 1.5 - knob : track.left() + 1.5;
