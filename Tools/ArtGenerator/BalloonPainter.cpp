@@ -30,7 +30,7 @@ constexpr float domeExponent = 2.2f;
 
 // Where the title sits: the plate is centred a little below the title's line so the deadline
 // label under it stays on the plate too.
-constexpr float plateCentreY = 242;
+constexpr float plateCentreY = 244;
 
 float envelopeRadius(float y) {
     if (y < crownY || y > mouthY)
@@ -43,7 +43,7 @@ float envelopeRadius(float y) {
     const float t = (y - equatorY) / (mouthY - equatorY);
     // Full just below the equator, then an almost straight cone into the mouth.
     const float shoulder = std::cos(t * pi / 2);
-    const float g = 0.55f * shoulder * shoulder + 0.45f * shoulder * (1 - 0.25f * t);
+    const float g = 0.55f * shoulder * shoulder + 0.45f * shoulder * (1 - 0.25f * t * t);
     return mouthRadius + (equatorRadius - mouthRadius) * g;
 }
 
@@ -99,21 +99,26 @@ struct PlateGeometry {
 PlateGeometry plateGeometry(PlateShape shape) {
     switch (shape) {
     case PlateShape::oval:
-        return {2.3f, 164, 112, plateCentreY};
+        return {2.2f, 152, 88, plateCentreY};
     case PlateShape::cushion:
-        return {3.4f, 156, 104, plateCentreY};
+        return {3.4f, 146, 82, plateCentreY};
     case PlateShape::band:
-        return {7.0f, 182, 88, plateCentreY - 6};
+        return {0, 168, 66, plateCentreY - 4};
     }
-    return {2, 150, 100, plateCentreY};
+    return {2, 150, 90, plateCentreY};
 }
 
-// Signed distance in pixels from the plate's rim, positive inside, or a large negative value.
+// Signed distance in pixels from the plate's rim, positive inside.
 float plateDistance(const PlateGeometry& g, float sinView, float y) {
     const float radiusAtCentre = envelopeRadius(g.centreY);
     const float angleLimit = std::asin(std::min(g.halfWidth / radiusAtCentre, 0.97f));
     const float a = std::fabs(std::asin(std::clamp(sinView, -1.0f, 1.0f))) / angleLimit;
     const float b = std::fabs(y - g.centreY) / g.halfHeight;
+    if (g.exponent == 0) {
+        // A banner wrapped round the front, its ends cut into swallowtails.
+        const float end = 1 - 0.14f * (1 - b);
+        return std::min((1 - b) * g.halfHeight, (end - a) * g.halfWidth);
+    }
     const float r = std::pow(std::pow(a, g.exponent) + std::pow(b, g.exponent), 1 / g.exponent);
     return (1 - r) * std::min(g.halfWidth, g.halfHeight);
 }
@@ -121,7 +126,8 @@ float plateDistance(const PlateGeometry& g, float sinView, float y) {
 Rgb plateColour(const BalloonSkin& skin, float distance, Rgb under) {
     auto coverage = [](float d) { return smoothstep(-0.7f, 0.7f, d); };
     Rgb c = mix(under, skin.plateTrim, coverage(distance));
-    c = mix(c, skin.plateFill, coverage(distance - 6));
+    // A faint ghost of the pattern keeps the plate part of the envelope.
+    c = mix(c, mix(skin.plateFill, under, 0.1f), coverage(distance - 6));
     c = mix(c, mix(skin.plateTrim, skin.plateFill, 0.35f),
             coverage(distance - 9) * (1 - coverage(distance - 10.6f)));
     return c;
@@ -283,7 +289,7 @@ QPainterPath basketBody() {
     return path;
 }
 
-void paintWicker(QPainter& p, bool back) {
+void paintWicker(QPainter& p) {
     const QPainterPath body = basketBody();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x7A, 0x4E, 0x22));
@@ -310,12 +316,6 @@ void paintWicker(QPainter& p, bool back) {
     for (float x = centreX - basketTopHalf + 8; x < centreX + basketTopHalf; x += 24) {
         p.setBrush(QColor(0x8C, 0x5A, 0x28, 110));
         p.drawRect(QRectF(x, rimTop, 2.2, basketBottom - rimTop));
-    }
-    if (back) {
-        // Foot holes the crew climbs in by.
-        p.setBrush(QColor(0x3A, 0x22, 0x10));
-        for (float side : {-1.0f, 1.0f})
-            p.drawRoundedRect(QRectF(centreX + side * 20 - 7, 552, 14, 9), 4, 4);
     }
     // Round the basket: light from the left, shade at the right and the bottom.
     QLinearGradient across(centreX - basketTopHalf, 0, centreX + basketTopHalf, 0);
@@ -378,15 +378,28 @@ void paintGarland(QPainter& p, const BalloonSkin& skin) {
     }
 }
 
-void paintRopeCoil(QPainter& p) {
-    // A coiled drop line hanging at the side of the basket, seen only from behind.
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(0xD8, 0xC3, 0x9A), 2.4));
-    const QPointF centre(centreX + basketTopHalf - 14, 540);
-    for (int k = 0; k < 3; ++k)
-        p.drawEllipse(centre + QPointF(k * 1.2, k * 1.5), 9 - k * 0.6, 13 - k * 0.6);
-    p.setPen(QPen(QColor(0x8A, 0x6C, 0x44), 1.0));
-    p.drawEllipse(centre, 9, 13);
+void paintSandbags(QPainter& p) {
+    // Ballast bags hung on the back of the basket, seen only from behind.
+    for (float x : {centreX - 30.0f, centreX + 4.0f, centreX + 30.0f}) {
+        const float top = rimTop + rimHeight - 2;
+        p.setPen(QPen(QColor(0x5A, 0x40, 0x26), 1.2));
+        p.drawLine(QPointF(x, top - 4), QPointF(x, top + 4));
+        QPainterPath bag;
+        bag.moveTo(x - 5, top + 4);
+        bag.lineTo(x + 5, top + 4);
+        bag.cubicTo(x + 12, top + 10, x + 12, top + 28, x + 6, top + 30);
+        bag.lineTo(x - 6, top + 30);
+        bag.cubicTo(x - 12, top + 28, x - 12, top + 10, x - 5, top + 4);
+        QLinearGradient cloth(x - 11, 0, x + 11, 0);
+        cloth.setColorAt(0, QColor(0xF0, 0xDF, 0xB8));
+        cloth.setColorAt(0.4, QColor(0xD9, 0xC2, 0x92));
+        cloth.setColorAt(1, QColor(0x9C, 0x82, 0x56));
+        p.setPen(QPen(QColor(0x6A, 0x52, 0x30), 1.1));
+        p.setBrush(cloth);
+        p.drawPath(bag);
+        p.setPen(QPen(QColor(0x8A, 0x6C, 0x44), 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(x - 5, top + 8), QPointF(x + 5, top + 8));
+    }
 }
 
 } // namespace
@@ -403,10 +416,10 @@ QImage paint(const BalloonSkin& skin, bool back) {
         paintRopes(p, true);
         paintBurner(p);
         paintRopes(p, false);
-        paintWicker(p, back);
+        paintWicker(p);
         paintRim(p);
         if (back)
-            paintRopeCoil(p);
+            paintSandbags(p);
         else
             paintGarland(p, skin);
     }

@@ -188,23 +188,26 @@ Rgb waves(const BalloonSkin& s, const EnvelopePoint& p) {
 }
 
 Rgb scales(const BalloonSkin& s, const EnvelopePoint& p) {
-    // Overlapping half discs, each row hanging over the one below it.
+    // Rows of discs hanging from the row above; the upper row lies over the lower one, so
+    // only the rounded lower edge of each scale shows.
     const int j0 = int(std::floor(p.y));
-    for (int j = j0 + 1; j >= j0 - 1; --j) {
+    const float radius = std::max(p.cellWidth * 0.56f, p.cellHeight * 0.9f);
+    for (int j = j0 - 2; j <= j0; ++j) {
         const float shift = (j & 1) ? 0.5f : 0.0f;
         const float x = p.x + shift;
         const float dx = (fract(x) - 0.5f) * p.cellWidth;
-        const float dy = (p.y - float(j)) * p.cellHeight; // from the row's top edge
-        const float radius = p.cellWidth * 0.62f;
+        const float dy = (p.y - float(j)) * p.cellHeight; // below the row's top edge
         if (dy < 0)
             continue;
         const float d = std::hypot(dx, dy) - radius;
-        if (d < 0.6f) {
-            const int i = int(std::floor(x));
-            Rgb c = ((i + j) % 5 == 0) ? s.colours[2] : ((j & 1) ? s.colours[0] : s.colours[1]);
-            c = blend(c, lighter(c, 0.25f), clamp01(1 - std::hypot(dx, dy) / radius) * 0.6f);
-            return blend(c, darker(c, 0.35f), inside(-d - 1.4f));
-        }
+        if (d > 0.6f)
+            continue;
+        const int i = floorMod(int(std::floor(x)), s.gores);
+        const bool accent = random01(i, j, s.seed) < 0.1f;
+        Rgb c = accent ? s.colours[2] : ((j & 1) ? s.colours[0] : s.colours[1]);
+        c = blend(c, lighter(c, 0.22f), clamp01(1 - dy / radius) * 0.7f);
+        c = blend(c, darker(c, 0.3f), inside(-d - 2.0f));
+        return c;
     }
     return s.colours[1];
 }

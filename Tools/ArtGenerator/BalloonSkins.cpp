@@ -51,7 +51,7 @@ std::vector<BalloonSkin> makeSkins() {
         skin(P::honeycomb, {0xF1B136, 0xF7D37A, 0xB8761D}, 18, 30, S::cushion, 0x8E5A14, 32),
         skin(P::sunsetGores, {0xFFD36B, 0xF7934C, 0xE8546B, 0x8E4C9E, 0xFFF3E2}, 16, 56, S::band,
              0x743B80, 33),
-        skin(P::confetti, {0xFBF7EE, 0xE8574E, 0x3E9BD6, 0xF4BE2E, 0x58B77A, 0xA46BC8}, 24, 26,
+        skin(P::confetti, {0xEEF0FA, 0xE8574E, 0x3E9BD6, 0xF4BE2E, 0x58B77A, 0xA46BC8}, 24, 26,
              S::oval, 0x5A5A72, 34),
     };
 }

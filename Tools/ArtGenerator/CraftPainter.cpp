@@ -105,17 +105,17 @@ void paintHull(QImage& image) {
             // Lengthwise gores and the rings of the frame, drawn as soft seams.
             const float gore = fract(angle / (pi / 9) + 0.5f);
             const float seamAcross = std::min(gore, 1 - gore) * (pi / 9) * radius * c;
-            brightness *= 1 - 0.14f * smoothstep(1.0f, 0.2f, seamAcross);
+            brightness *= 1 - 0.1f * smoothstep(1.0f, 0.2f, seamAcross);
             const float ring = fract((x - shipTail) / 58.0f);
             const float seamAlong = std::min(ring, 1 - ring) * 58.0f;
             if (t > 0.06f && t < 0.95f)
-                brightness *= 1 - 0.12f * smoothstep(1.0f, 0.2f, seamAlong);
+                brightness *= 1 - 0.08f * smoothstep(1.0f, 0.2f, seamAlong);
             brightness *= 0.93f + 0.07f * std::sqrt(std::sin(pi * gore));
 
             const float hx = lx / ll, hy = ly / ll, hz = lz / ll + 1;
             const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
             const float nh = std::max((nx * hx + ny * hy + nz * hz) / (nl * hl), 0.0f);
-            const float specular = 0.3f * std::pow(nh, 36.0f) + 0.06f * std::pow(nh, 5.0f);
+            const float specular = 0.2f * std::pow(nh, 36.0f) + 0.05f * std::pow(nh, 5.0f);
             Rgb result = base * brightness + Rgb{1, 1, 1} * specular;
             result = result + hex(0x9CC4EA) * (0.1f * std::pow(1 - c, 3.0f));
             result = mix(result, darker(base, 0.6f), smoothstep(1.6f, 0.4f, edge) * 0.8f);
@@ -126,24 +126,24 @@ void paintHull(QImage& image) {
 }
 
 QPainterPath finPath(float sign) {
-    // A tail fin above (sign −1) or below (sign +1) the hull.
-    const float root = shipAxis + sign * (hullRadius(190) - 6);
-    const float tip = shipAxis + sign * 118;
+    // A swept tail fin above (sign −1) or below (sign +1) the hull, its tip rounded.
+    auto surface = [sign](float x) { return shipAxis + sign * (hullRadius(x) - 3); };
+    const float tip = shipAxis + sign * 92;
     QPainterPath path;
-    path.moveTo(196, root);
-    path.cubicTo(150, root + sign * 20, 96, tip - sign * 6, 70, tip);
-    path.lineTo(34, tip);
-    path.quadTo(26, tip, 28, tip - sign * 10);
-    path.lineTo(40, shipAxis + sign * 8);
+    path.moveTo(222, surface(222));
+    path.cubicTo(180, surface(180) + sign * 10, 132, tip - sign * 14, 112, tip);
+    path.lineTo(80, tip);
+    path.quadTo(64, tip, 60, tip - sign * 12);
+    path.lineTo(46, surface(46) + sign * 2);
     path.closeSubpath();
     return path;
 }
 
-void paintFin(QPainter& p, const QPainterPath& path, bool near) {
+void paintFin(QPainter& p, const QPainterPath& path) {
     const QRectF box = path.boundingRect();
     QLinearGradient g(box.topLeft(), box.bottomLeft());
-    g.setColorAt(0, colour(near ? 0xE0584C : 0xC8453A));
-    g.setColorAt(1, colour(near ? 0xA93329 : 0x8E2C24));
+    g.setColorAt(0, colour(0xD24C40));
+    g.setColorAt(1, colour(0x8E2C24));
     p.setPen(QPen(colour(0x6A1E18), 1.4));
     p.setBrush(g);
     p.drawPath(path);
@@ -470,22 +470,11 @@ QImage paintAirship() {
     QImage big = blank(airshipSize);
     QPainter p;
     begin(p, big);
-    paintFin(p, finPath(-1), false);
-    paintFin(p, finPath(1), false);
+    paintFin(p, finPath(-1));
+    paintFin(p, finPath(1));
     paintGondola(p);
     p.end();
     paintHull(big);
-    begin(p, big);
-    // The near horizontal fin points at the viewer, so it reads as a short, deep shape.
-    QPainterPath near;
-    near.moveTo(196, shipAxis + 6);
-    near.cubicTo(150, shipAxis + 10, 100, shipAxis + 34, 74, shipAxis + 44);
-    near.lineTo(44, shipAxis + 46);
-    near.quadTo(36, shipAxis + 44, 40, shipAxis + 36);
-    near.lineTo(54, shipAxis + 10);
-    near.closeSubpath();
-    paintFin(p, near, true);
-    p.end();
     return reduced(big, airshipSize);
 }
 
