@@ -211,10 +211,6 @@ void paintEnvelope(QImage& image, const BalloonSkin& skin, bool back) {
     }
 }
 
-QPointF scaled(float x, float y) {
-    return {x, y};
-}
-
 void paintSkirt(QPainter& p, const BalloonSkin& skin) {
     const float top = mouthY - 2, bottom = mouthY + 18;
     QPainterPath path;
@@ -250,7 +246,8 @@ void paintRopes(QPainter& p, bool rear) {
     const float top = rear ? mouthRadius * 0.42f : mouthRadius - 7;
     const float bottom = rear ? basketTopHalf - 20 : basketTopHalf - 4;
     for (float side : {-1.0f, 1.0f})
-        p.drawLine(scaled(centreX + side * top, from), scaled(centreX + side * bottom, rimTop + 3));
+        p.drawLine(QPointF(centreX + side * top, from),
+                   QPointF(centreX + side * bottom, rimTop + 3));
 }
 
 void paintBurner(QPainter& p) {

@@ -277,7 +277,7 @@ Rgb bunting(const BalloonSkin& s, const EnvelopePoint& p) {
     Rgb c = s.colours[0];
     const int j = int(std::floor(p.y));
     if (j < 1)
-        return mix(s.colours[1], s.colours[0], 0.0f);
+        return s.colours[1];
     if ((j & 1) == 0)
         return c;
     const float shift = ((j / 2) & 1) ? 0.5f : 0.0f;
@@ -292,33 +292,37 @@ Rgb bunting(const BalloonSkin& s, const EnvelopePoint& p) {
 }
 
 Rgb honeycomb(const BalloonSkin& s, const EnvelopePoint& p) {
-    // Pointy-top hexagons on a lattice of the gore × row grid.
-    const float w = p.cellWidth, h = p.cellHeight;
-    const float px = p.x * w, py = p.y * h * 1.5f;
-    const float sx = w, sy = h * 1.5f;
+    // Pointy-top hexagons, one per gore across; rows are spaced along the meridian so the cells
+    // are regular at the equator and narrow towards the crown like a globe's.
+    const float sx = p.cellWidth, sy = p.cellHeight;
+    const float px = p.x * sx, py = p.y * sy;
+    auto edgeOf = [&](int i, int j, float& dx, float& dy) {
+        const float shift = (j & 1) ? 0.5f : 0.0f;
+        dx = std::fabs(px - (float(i) + 0.5f + shift) * sx);
+        dy = std::fabs(py - (float(j) + 0.5f) * sy);
+        // 1 on the hexagon's edge: flat sides left and right, slanted ones above and below.
+        return std::max(dx, 0.5f * dx + 0.866f * dy * (sx / (sy * 1.1547f))) / (sx * 0.5f);
+    };
     float best = 1e9f;
     int bi = 0, bj = 0;
-    const int j0 = int(std::floor(py / sy));
+    const int j0 = int(std::floor(p.y));
     for (int j = j0 - 1; j <= j0 + 1; ++j) {
         const float shift = (j & 1) ? 0.5f : 0.0f;
-        const int i0 = int(std::floor(px / sx - shift));
+        const int i0 = int(std::floor(p.x - shift));
         for (int i = i0 - 1; i <= i0 + 1; ++i) {
-            const float cx = (float(i) + 0.5f + shift) * sx, cy = (float(j) + 0.5f) * sy;
-            const float d = std::hypot((px - cx) / sx, (py - cy) / sy);
-            if (d < best) {
-                best = d;
+            float dx, dy;
+            const float e = edgeOf(i, j, dx, dy);
+            if (e < best) {
+                best = e;
                 bi = i;
                 bj = j;
             }
         }
     }
-    const float shift = (bj & 1) ? 0.5f : 0.0f;
-    const float cx = (float(bi) + 0.5f + shift) * sx, cy = (float(bj) + 0.5f) * sy;
-    const float dx = std::fabs(px - cx), dy = std::fabs(py - cy);
-    const float hexEdge = std::max(dx / (sx * 0.5f), (dx * 0.5f + dy * 0.87f) / (sx * 0.5f));
-    Rgb c = ((bi + bj) % 3 == 0) ? s.colours[1] : s.colours[0];
-    c = blend(c, lighter(c, 0.3f), clamp01(1 - hexEdge) * 0.5f);
-    return blend(c, s.colours[2], smoothstep(0.8f, 0.9f, hexEdge));
+    const bool accent = random01(floorMod(bi, s.gores), bj, s.seed) < 0.3f;
+    Rgb c = accent ? s.colours[1] : s.colours[0];
+    c = blend(c, lighter(c, 0.3f), clamp01(1 - best) * 0.5f);
+    return blend(c, s.colours[2], smoothstep(0.84f, 0.9f, best));
 }
 
 Rgb sunsetGores(const BalloonSkin& s, const EnvelopePoint& p) {

@@ -48,7 +48,7 @@ std::vector<BalloonSkin> makeSkins() {
         skin(P::clouds, {0x8CC8EE, 0xFFFFFF, 0x5CA9DE}, 12, 66, S::cushion, 0x3D7FB5, 30),
         skin(P::bunting, {0xF6EFDD, 0xE5574A, 0x3F8FC9, 0xF2B631, 0x55AA72}, 14, 50, S::oval,
              0x7E5A3C, 31),
-        skin(P::honeycomb, {0xF1B136, 0xF7D37A, 0xB8761D}, 18, 30, S::cushion, 0x8E5A14, 32),
+        skin(P::honeycomb, {0xF1B136, 0xF7D37A, 0xB8761D}, 18, 64, S::cushion, 0x8E5A14, 32),
         skin(P::sunsetGores, {0xFFD36B, 0xF7934C, 0xE8546B, 0x8E4C9E, 0xFFF3E2}, 16, 56, S::band,
              0x743B80, 33),
         skin(P::confetti, {0xEEF0FA, 0xE8574E, 0x3E9BD6, 0xF4BE2E, 0x58B77A, 0xA46BC8}, 24, 26,
