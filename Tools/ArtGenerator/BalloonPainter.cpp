@@ -103,7 +103,7 @@ PlateGeometry plateGeometry(PlateShape shape) {
     case PlateShape::cushion:
         return {3.4f, 146, 82, plateCentreY};
     case PlateShape::band:
-        return {0, 168, 66, plateCentreY - 4};
+        return {0, 172, 64, plateCentreY - 4};
     }
     return {2, 150, 90, plateCentreY};
 }
@@ -116,7 +116,7 @@ float plateDistance(const PlateGeometry& g, float sinView, float y) {
     const float b = std::fabs(y - g.centreY) / g.halfHeight;
     if (g.exponent == 0) {
         // A banner wrapped round the front, its ends cut into swallowtails.
-        const float end = 1 - 0.14f * (1 - b);
+        const float end = 1 - 0.24f * (1 - b);
         return std::min((1 - b) * g.halfHeight, (end - a) * g.halfWidth);
     }
     const float r = std::pow(std::pow(a, g.exponent) + std::pow(b, g.exponent), 1 / g.exponent);
