@@ -11,8 +11,7 @@ private Q_SLOTS:
     void stateWithEmptyBalloonListKeepsIt();
 };
 
-void RecordsTest::kindsRoundTripThroughRawValues()
-{
+void RecordsTest::kindsRoundTripThroughRawValues() {
     for (ItemKind kind : allItemKinds)
         QCOMPARE(itemKindFromRawValue(rawValue(kind)), kind);
     QVERIFY(!itemKindFromRawValue(QStringLiteral("Todo")).has_value());
@@ -21,14 +20,12 @@ void RecordsTest::kindsRoundTripThroughRawValues()
     QVERIFY(!reminderModeFromRawValue(QStringLiteral("weekly")).has_value());
 }
 
-void RecordsTest::stateWithoutBalloonListGetsTenBalloons()
-{
+void RecordsTest::stateWithoutBalloonListGetsTenBalloons() {
     const AppState state(std::nullopt, {}, false);
     QCOMPARE(state.slots.size(), 10);
 }
 
-void RecordsTest::stateWithEmptyBalloonListKeepsIt()
-{
+void RecordsTest::stateWithEmptyBalloonListKeepsIt() {
     const AppState state(QList<BalloonSlot>{}, {}, true);
     QVERIFY(state.slots.isEmpty());
     QVERIFY(state.isPaused);

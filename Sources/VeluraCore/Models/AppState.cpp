@@ -1,13 +1,27 @@
 #include "Models/AppState.h"
 
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
 namespace {
 constexpr int firstRunBalloonCount = 10;
+constexpr int skinCount = 24;
 
-QList<BalloonSlot> firstRunBalloons()
-{
+// Ten empty balloons with ten different skins and seeds spread over the depth bands.
+QList<BalloonSlot> firstRunBalloons() {
+    std::vector<std::int64_t> skins(skinCount);
+    std::iota(skins.begin(), skins.end(), 0);
+    std::shuffle(skins.begin(), skins.end(), *QRandomGenerator::global());
+
     QList<BalloonSlot> slots;
-    for (int i = 0; i < firstRunBalloonCount; ++i)
-        slots.append(BalloonSlot{QUuid::createUuid(), i, std::nullopt, std::nullopt});
+    slots.reserve(firstRunBalloonCount);
+    for (int i = 0; i < firstRunBalloonCount; ++i) {
+        const double seed = BalloonSlot::nextDepthSeed(slots);
+        slots.append(BalloonSlot{QUuid::createUuid(), skins[i], std::nullopt, seed});
+    }
     return slots;
 }
 } // namespace
@@ -15,6 +29,4 @@ QList<BalloonSlot> firstRunBalloons()
 AppState::AppState(std::optional<QList<BalloonSlot>> slots, QList<TaskItem> items, bool isPaused)
     : slots(slots ? std::move(*slots) : firstRunBalloons())
     , items(std::move(items))
-    , isPaused(isPaused)
-{
-}
+    , isPaused(isPaused) {}

@@ -1,8 +1,7 @@
 #include "Models/ItemKind.h"
 #include "Models/ReminderMode.h"
 
-QString rawValue(ItemKind kind)
-{
+QString rawValue(ItemKind kind) {
     switch (kind) {
     case ItemKind::todo:
         return QStringLiteral("todo");
@@ -14,8 +13,7 @@ QString rawValue(ItemKind kind)
     return {};
 }
 
-std::optional<ItemKind> itemKindFromRawValue(const QString& raw)
-{
+std::optional<ItemKind> itemKindFromRawValue(const QString& raw) {
     for (ItemKind kind : allItemKinds) {
         if (rawValue(kind) == raw)
             return kind;
@@ -23,8 +21,7 @@ std::optional<ItemKind> itemKindFromRawValue(const QString& raw)
     return std::nullopt;
 }
 
-QString rawValue(ReminderMode mode)
-{
+QString rawValue(ReminderMode mode) {
     switch (mode) {
     case ReminderMode::fixed:
         return QStringLiteral("fixed");
@@ -34,8 +31,7 @@ QString rawValue(ReminderMode mode)
     return {};
 }
 
-std::optional<ReminderMode> reminderModeFromRawValue(const QString& raw)
-{
+std::optional<ReminderMode> reminderModeFromRawValue(const QString& raw) {
     for (ReminderMode mode : allReminderModes) {
         if (rawValue(mode) == raw)
             return mode;

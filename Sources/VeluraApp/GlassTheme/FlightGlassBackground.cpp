@@ -1,0 +1,77 @@
+#include "GlassTheme/FlightGlassBackground.h"
+
+#include "GlassTheme/FlightPalette.h"
+
+#include <QEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace {
+
+constexpr qreal accentGlowRadius = 460;
+constexpr qreal coralGlowRadius = 320;
+
+// The frosted base: opaque enough to read text over any desktop, translucent enough to let it
+// show through.
+QColor frostedBase(bool dark) {
+    return dark ? QColor(34, 37, 43, 222) : QColor(242, 245, 247, 214);
+}
+
+} // namespace
+
+FlightGlassBackground::FlightGlassBackground(QWidget* parent)
+    : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void FlightGlassBackground::paint(QPainter& painter, const QRectF& rect) {
+    const bool dark = FlightPalette::isDark();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    QPainterPath shape;
+    shape.addRoundedRect(rect, cornerRadius, cornerRadius);
+    painter.setClipPath(shape);
+
+    painter.fillRect(rect, frostedBase(dark));
+
+    QRadialGradient accentGlow(rect.topLeft(), accentGlowRadius);
+    accentGlow.setColorAt(0, FlightPalette::withOpacity(FlightPalette::accent(), 0.15));
+    accentGlow.setColorAt(1, Qt::transparent);
+    painter.fillRect(rect, accentGlow);
+
+    QRadialGradient coralGlow(rect.bottomRight(), coralGlowRadius);
+    coralGlow.setColorAt(0, FlightPalette::withOpacity(FlightPalette::coral(), 0.09));
+    coralGlow.setColorAt(1, Qt::transparent);
+    painter.fillRect(rect, coralGlow);
+
+    QLinearGradient sheen(rect.topLeft(), rect.bottomRight());
+    sheen.setColorAt(0, FlightPalette::white(sheenOpacity(dark)));
+    sheen.setColorAt(1, FlightPalette::white(0.02));
+    painter.fillRect(rect, sheen);
+
+    QLinearGradient rim(rect.topLeft(), rect.bottomRight());
+    rim.setColorAt(0, FlightPalette::white(0.75));
+    rim.setColorAt(0.5, FlightPalette::white(0.08));
+    rim.setColorAt(1, FlightPalette::white(0.3));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QBrush(rim), 1.0));
+    const QRectF inner = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(inner, cornerRadius - 0.5, cornerRadius - 0.5);
+
+    painter.restore();
+}
+
+void FlightGlassBackground::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint(painter, rect());
+}
+
+void FlightGlassBackground::changeEvent(QEvent* event) {
+    if (FlightPalette::isSchemeEvent(event)) {
+        update();
+    }
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+class QPainter;
+
+// The pane behind a sheet. Qt cannot blur what lies behind a window, so a translucent frosted
+// base stands in for the platform material; over it two soft glows, a sheen and a gradient
+// border, all clipped to a rounded rectangle of radius 24.
+class FlightGlassBackground : public QWidget {
+    Q_OBJECT
+public:
+    explicit FlightGlassBackground(QWidget* parent = nullptr);
+
+    static constexpr qreal cornerRadius = 24;
+    static double sheenOpacity(bool dark) { return dark ? 0.08 : 0.32; }
+
+    static void paint(QPainter& painter, const QRectF& rect);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QLabel;
+class QLayout;
+class QVBoxLayout;
+
+// The frame of every sheet: the glass pane, a header with the symbol tile, the title, an
+// optional subtitle and the close button (also Ctrl+W), then the sheet's own rows, 18 px apart
+// and 24 px inside the pane. A hidden row takes neither room nor spacing.
+class FlightSheet : public QWidget {
+    Q_OBJECT
+public:
+    FlightSheet(const QString& title, const QString& subtitle, const QString& symbol,
+                std::function<void()> close, QWidget* parent = nullptr);
+
+    void addRow(QWidget* row);
+    void addRow(QLayout* row);
+    // A flexible space between rows, with no minimum length.
+    void addStretch();
+
+    void setTitle(const QString& title);
+    QString title() const;
+    QString subtitle() const;
+    bool isSubtitleShown() const;
+    QString symbol() const { return symbolName; }
+
+    QLabel* titleLabel() const { return titleText; }
+    QLabel* subtitleLabel() const { return subtitleText; }
+    QAbstractButton* closeButton() const { return closeControl; }
+
+    static constexpr int rowSpacing = 18;
+    static constexpr int inset = 24;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyColors();
+    void runClose();
+
+    std::function<void()> close;
+    QString symbolName;
+    QVBoxLayout* rows;
+    QWidget* symbolTile;
+    QLabel* titleText;
+    QLabel* subtitleText;
+    QAbstractButton* closeControl;
+};

@@ -1,0 +1,60 @@
+#include "AppMain/LaunchOptions.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QtTest>
+
+// Runs the built program: what a refused or help-only command line leaves on its streams.
+class CommandLineTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void exitStatusAndStreams_data();
+    void exitStatusAndStreams();
+
+private:
+    QString binary;
+};
+
+void CommandLineTest::initTestCase() {
+    binary = QProcessEnvironment::systemEnvironment().value(QStringLiteral("NUBIRO_BINARY"));
+    if (binary.isEmpty())
+        QSKIP("NUBIRO_BINARY is not set");
+}
+
+void CommandLineTest::exitStatusAndStreams_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    const QByteArray help = LaunchOptions::helpText().toUtf8() + '\n';
+    QTest::newRow("help") << QStringList{"--help"} << 0 << help << QByteArray();
+    QTest::newRow("help after desktop")
+        << QStringList{"--desktop", "--help"} << 0 << help << QByteArray();
+    QTest::newRow("missing value") << QStringList{"--qa-directory"} << 2 << QByteArray()
+                                   << QStringLiteral("缺少 --qa-directory 的值。\n").toUtf8();
+    QTest::newRow("bad duration") << QStringList{"--qa-duration", "abc", "--help"} << 2
+                                  << QByteArray()
+                                  << QStringLiteral("QA 时长需要为正数秒数。\n").toUtf8();
+    QTest::newRow("unknown mode") << QStringList{"--qa-mode", "长"} << 2 << QByteArray()
+                                  << QStringLiteral("未知 QA 模式：长\n").toUtf8();
+}
+
+void CommandLineTest::exitStatusAndStreams() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QProcess process;
+    process.start(binary, arguments);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), status);
+    QCOMPARE(process.readAllStandardOutput(), out);
+    QCOMPARE(process.readAllStandardError(), err);
+    if (status == 0)
+        QCOMPARE(out.count('\n'), 7);
+}
+
+QTEST_MAIN(CommandLineTest)
+#include "tst_commandline.moc"

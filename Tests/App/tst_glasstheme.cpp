@@ -1,0 +1,339 @@
+#include "GlassTheme/FlightButton.h"
+#include "GlassTheme/FlightGlassBackground.h"
+#include "GlassTheme/FlightLabel.h"
+#include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/FlightSheet.h"
+#include "GlassTheme/GlassCard.h"
+#include "GlassTheme/Symbols.h"
+#include "GlassTheme/WritingField.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+QPalette schemePalette(bool dark) {
+    QPalette palette;
+    const QColor window = dark ? QColor(30, 30, 32) : QColor(236, 236, 236);
+    const QColor text = dark ? QColor(240, 240, 240) : QColor(20, 20, 20);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::Base, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);
+    return palette;
+}
+
+// Renders a widget alone over transparent pixels.
+QImage render(QWidget& widget) {
+    widget.ensurePolished();
+    if (widget.layout() != nullptr) {
+        widget.layout()->activate();
+    }
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+int alphaAt(const QImage& image, QPoint point) {
+    return qAlpha(image.pixel(point));
+}
+
+} // namespace
+
+class GlassThemeTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QApplication::setPalette(schemePalette(false)); }
+
+    void disabledButtonsFadeToTheirOpacity_data();
+    void disabledButtonsFadeToTheirOpacity();
+    void destructivePlainButtonHasRedTextOnThePlainFill();
+    void pressingScalesTheButtonDown();
+
+    void subtitleShowsUnlessEmpty_data();
+    void subtitleShowsUnlessEmpty();
+    void closeButtonAndCtrlWBothClose();
+
+    void placeholderShowsOnlyForEmptyText_data();
+    void placeholderShowsOnlyForEmptyText();
+    void writingFieldTakesFocusWhenShown();
+
+    void schemeDecidesGlassOpacities_data();
+    void schemeDecidesGlassOpacities();
+    void schemeSwitchRecoloursOpenSheets();
+    void accentAndCoralAreFixed();
+
+    void everySymbolRendersInItsColour_data();
+    void everySymbolRendersInItsColour();
+};
+
+void GlassThemeTest::disabledButtonsFadeToTheirOpacity_data() {
+    QTest::addColumn<int>("look");
+    QTest::newRow("prominent") << int(FlightButton::Look::prominent);
+    QTest::newRow("plain") << int(FlightButton::Look::plain);
+}
+
+void GlassThemeTest::disabledButtonsFadeToTheirOpacity() {
+    QFETCH(int, look);
+    const bool prominent = FlightButton::Look(look) == FlightButton::Look::prominent;
+    // Rendered through a parent, as in a sheet, so the prominent shadow is drawn too.
+    QWidget host;
+    host.resize(140, 60);
+    auto* button = new FlightButton(QStringLiteral("保存"), FlightButton::Look(look), &host);
+    button->setGeometry(QRect(QPoint(20, 10), button->sizeHint()));
+    // A point of the fill away from the text, and one in the shadow just below the button.
+    const QPoint fillPoint = button->geometry().topLeft() + QPoint(4, button->height() / 2);
+    const QPoint shadowPoint =
+        QPoint(button->geometry().center().x(), button->geometry().bottom() + 3);
+
+    QCOMPARE(button->contentOpacity(), 1.0);
+    const QImage enabled = render(host);
+    button->setEnabled(false);
+    QCOMPARE(button->contentOpacity(), FlightButton::disabledOpacity);
+    const QImage disabled = render(host);
+
+    const int enabledFill = alphaAt(enabled, fillPoint);
+    const int disabledFill = alphaAt(disabled, fillPoint);
+    if (prominent) {
+        QVERIFY(enabledFill >= 240);
+        // The faded fill, with the faded shadow showing through a little.
+        QVERIFY2(disabledFill >= qRound(255 * FlightButton::disabledOpacity) - 2 &&
+                     disabledFill <= qRound(255 * 0.5),
+                 qPrintable(QString::number(disabledFill)));
+        const QColor color = QColor::fromRgba(disabled.pixel(fillPoint));
+        QVERIFY(color.green() > color.red() && color.blue() > color.red());
+        const int enabledShadow = alphaAt(enabled, shadowPoint);
+        const int disabledShadow = alphaAt(disabled, shadowPoint);
+        QVERIFY(enabledShadow > 0);
+        QVERIFY(disabledShadow > 0 && disabledShadow < enabledShadow);
+    } else {
+        QVERIFY(qAbs(disabledFill - enabledFill * FlightButton::disabledOpacity) <= 3);
+        QCOMPARE(alphaAt(enabled, shadowPoint), 0);
+    }
+}
+
+void GlassThemeTest::destructivePlainButtonHasRedTextOnThePlainFill() {
+    FlightButton button(QStringLiteral("删除"));
+    QCOMPARE(button.textColor(), FlightPalette::ink());
+    button.setDestructive(true);
+    QCOMPARE(button.textColor(), FlightPalette::red());
+    button.resize(button.sizeHint());
+    const int alpha = alphaAt(render(button), QPoint(4, button.height() / 2));
+    QVERIFY(qAbs(alpha - qRound(255 * FlightButton::plainFillOpacity(false))) <= 3);
+
+    FlightButton prominent(QStringLiteral("保存"), FlightButton::Look::prominent);
+    QCOMPARE(prominent.textColor(), QColor(Qt::white));
+}
+
+void GlassThemeTest::pressingScalesTheButtonDown() {
+    FlightButton button(QStringLiteral("完成"));
+    button.resize(button.sizeHint());
+    button.show();
+    QTest::mousePress(&button, Qt::LeftButton);
+    QTRY_COMPARE(button.pressScale(), FlightButton::pressedScale);
+    QTest::mouseRelease(&button, Qt::LeftButton);
+    QTRY_COMPARE(button.pressScale(), 1.0);
+}
+
+void GlassThemeTest::subtitleShowsUnlessEmpty_data() {
+    QTest::addColumn<QString>("subtitle");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("one space") << QStringLiteral(" ") << true;
+    QTest::newRow("text") << QStringLiteral("给新的待办留些位置") << true;
+}
+
+void GlassThemeTest::subtitleShowsUnlessEmpty() {
+    QFETCH(QString, subtitle);
+    QFETCH(bool, shown);
+    FlightSheet sheet(QStringLiteral("到时间了"), subtitle, QStringLiteral("bell.badge"), [] {});
+    sheet.addStretch();
+    sheet.resize(500, 290);
+    sheet.show();
+    QCOMPARE(sheet.isSubtitleShown(), shown);
+    QCOMPARE(sheet.subtitleLabel()->isVisible(), shown);
+    QCOMPARE(sheet.title(), QStringLiteral("到时间了"));
+    if (!shown) {
+        // The title alone is centred beside the 48 px tile.
+        const QRect title = sheet.titleLabel()->geometry();
+        QVERIFY(qAbs(title.center().y() - (FlightSheet::inset + 24)) <= 1);
+    }
+}
+
+void GlassThemeTest::closeButtonAndCtrlWBothClose() {
+    int closes = 0;
+    FlightSheet sheet(QStringLiteral("写一件待办"), QStringLiteral("Nubiro"),
+                      QStringLiteral("balloon"), [&closes] { ++closes; });
+    sheet.resize(490, 470);
+    sheet.show();
+    sheet.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&sheet));
+
+    QAbstractButton* button = sheet.closeButton();
+    QCOMPARE(button->toolTip(), QStringLiteral("关闭窗口（Ctrl+W）"));
+    QCOMPARE(button->accessibleName(), QStringLiteral("关闭窗口"));
+    QCOMPARE(button->size(), QSize(32, 32));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(closes, 1);
+
+    QTest::keyClick(&sheet, Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(closes, 2);
+    QTest::keyClick(&sheet, Qt::Key_W);
+    QCOMPARE(closes, 2);
+}
+
+void GlassThemeTest::placeholderShowsOnlyForEmptyText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("placeholder");
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("spaces") << QStringLiteral("   ") << false;
+    QTest::newRow("newline") << QStringLiteral("\n") << false;
+    QTest::newRow("text") << QStringLiteral("买牛奶") << false;
+}
+
+void GlassThemeTest::placeholderShowsOnlyForEmptyText() {
+    QFETCH(QString, text);
+    QFETCH(bool, placeholder);
+    WritingField field(QStringLiteral("写下一件要做的事"));
+    WritingField bare{QString()};
+    for (WritingField* each : {&field, &bare}) {
+        each->resize(440, WritingField::fieldHeight);
+        each->setText(text);
+    }
+    QCOMPARE(field.isPlaceholderVisible(), placeholder);
+    QCOMPARE(field.text(), text);
+    // What is drawn: the field differs from one without a placeholder exactly when it shows it.
+    QCOMPARE(render(field) != render(bare), placeholder);
+}
+
+void GlassThemeTest::writingFieldTakesFocusWhenShown() {
+    QWidget window;
+    auto* field = new WritingField(QStringLiteral("一直想做的事"), &window);
+    field->setGeometry(0, 0, 400, WritingField::fieldHeight);
+    QCOMPARE(field->height(), 112);
+    QCOMPARE(field->editor()->accessibleName(), QStringLiteral("一直想做的事"));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), field->editor());
+    QVERIFY(field->isFocused());
+}
+
+void GlassThemeTest::schemeDecidesGlassOpacities_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<double>("cardFill");
+    QTest::addColumn<double>("plainFill");
+    QTest::addColumn<double>("sheen");
+    QTest::newRow("light") << false << 0.34 << 0.4 << 0.32;
+    QTest::newRow("dark") << true << 0.055 << 0.09 << 0.08;
+}
+
+void GlassThemeTest::schemeDecidesGlassOpacities() {
+    QFETCH(bool, dark);
+    QFETCH(double, cardFill);
+    QFETCH(double, plainFill);
+    QFETCH(double, sheen);
+    QApplication::setPalette(schemePalette(dark));
+    QCOMPARE(FlightPalette::isDark(), dark);
+    QCOMPARE(FlightPalette::ink().lightness() > 128, dark);
+    QCOMPARE(GlassCard::fillOpacity(dark), cardFill);
+    QCOMPARE(FlightButton::plainFillOpacity(dark), plainFill);
+    QCOMPARE(FlightGlassBackground::sheenOpacity(dark), sheen);
+    QCOMPARE(GlassCard::borderOpacity(dark), dark ? 0.13 : 0.66);
+    QCOMPARE(FlightButton::plainBorderOpacity(dark), dark ? 0.15 : 0.72);
+
+    // And that is what gets painted.
+    GlassCard card(16);
+    card.resize(100, 60);
+    QVERIFY(qAbs(alphaAt(render(card), QPoint(50, 30)) - qRound(255 * cardFill)) <= 2);
+    FlightButton button(QStringLiteral("取消"));
+    button.resize(button.sizeHint());
+    QVERIFY(qAbs(alphaAt(render(button), QPoint(4, button.height() / 2)) -
+                 qRound(255 * plainFill)) <= 2);
+}
+
+void GlassThemeTest::schemeSwitchRecoloursOpenSheets() {
+    FlightSheet sheet(QStringLiteral("长期任务"), QStringLiteral("留给值得坚持的事"),
+                      QStringLiteral("flag"), [] {});
+    FlightLabel hint(QStringLiteral("可减少 3 个"), 12, FlightLabel::Tone::muted);
+    sheet.addRow(&hint);
+    sheet.resize(490, 370);
+    sheet.show();
+    const QColor lightTitle = sheet.titleLabel()->palette().color(QPalette::WindowText);
+    const QColor lightHint = hint.palette().color(QPalette::WindowText);
+    const QImage lightPane = render(sheet);
+
+    // Qt posts the application's palette change to the windows.
+    QApplication::setPalette(schemePalette(true));
+    QTRY_COMPARE(sheet.titleLabel()->palette().color(QPalette::WindowText), FlightPalette::ink());
+    QVERIFY(sheet.titleLabel()->palette().color(QPalette::WindowText) != lightTitle);
+    QCOMPARE(hint.palette().color(QPalette::WindowText), FlightPalette::muted());
+    QVERIFY(hint.palette().color(QPalette::WindowText) != lightHint);
+    QVERIFY(render(sheet) != lightPane);
+    sheet.setParent(nullptr);
+    hint.setParent(nullptr);
+}
+
+void GlassThemeTest::accentAndCoralAreFixed() {
+    for (bool dark : {false, true}) {
+        QApplication::setPalette(schemePalette(dark));
+        QCOMPARE(FlightPalette::accent(), QColor::fromRgbF(0.12f, 0.48f, 0.54f));
+        QCOMPARE(FlightPalette::coral(), QColor::fromRgbF(0.88f, 0.42f, 0.43f));
+    }
+}
+
+void GlassThemeTest::everySymbolRendersInItsColour_data() {
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"balloon",
+                             "balloon.2",
+                             "minus.circle",
+                             "xmark",
+                             "flag",
+                             "bell.badge",
+                             "exclamationmark.circle",
+                             "airplane",
+                             "tray.full",
+                             "magnifyingglass",
+                             "xmark.circle.fill",
+                             "plus",
+                             "checkmark.seal",
+                             "checkmark.circle.fill",
+                             "circle",
+                             "pause",
+                             "play",
+                             "pause.fill",
+                             "play.fill",
+                             "cloud"}) {
+        QTest::newRow(name) << QString::fromLatin1(name);
+    }
+}
+
+void GlassThemeTest::everySymbolRendersInItsColour() {
+    QFETCH(QString, name);
+    QVERIFY(Symbols::exists(name));
+    const QColor tint = FlightPalette::accent();
+    const QImage image = Symbols::pixmap(name, tint, 24, 2.0).toImage();
+    QCOMPARE(image.size(), QSize(48, 48));
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() == 255) {
+                ++inked;
+                QCOMPARE(pixel.rgb(), tint.rgb());
+            }
+        }
+    }
+    QVERIFY2(inked > 20, qPrintable(QString::number(inked)));
+    QVERIFY(!Symbols::exists(QStringLiteral("no.such.symbol")));
+}
+
+QTEST_MAIN(GlassThemeTest)
+#include "tst_glasstheme.moc"
