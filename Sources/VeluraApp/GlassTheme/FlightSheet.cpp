@@ -53,7 +53,6 @@ public:
     explicit CloseButton(QWidget* parent)
         : QAbstractButton(parent) {
         setFixedSize(closeSide, closeSide);
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
     }
 
