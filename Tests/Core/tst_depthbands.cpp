@@ -4,6 +4,9 @@
 #include <QSet>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr int draws = 2000;
 

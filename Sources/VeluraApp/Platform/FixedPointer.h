@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Platform/Pointer.h"
+
+// A pointer that stays where its owner puts it (tests, headless runs).
+class FixedPointer final : public Pointer {
+public:
+    explicit FixedPointer(Point location = {})
+        : where(location) {}
+    Point location() const override { return where; }
+    void setLocation(Point location) { where = location; }
+
+private:
+    Point where;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+class Pointer;
+class Screens;
+class Spaces;
+
+// The platform services the windows need, chosen once at start-up: the X11 ones on an X display,
+// the headless ones otherwise (offscreen tests).
+struct PlatformServices {
+    std::unique_ptr<Screens> screens;
+    std::unique_ptr<Pointer> pointer;
+    std::unique_ptr<Spaces> spaces;
+
+    PlatformServices();
+    PlatformServices(PlatformServices&&) noexcept;
+    PlatformServices& operator=(PlatformServices&&) noexcept;
+    ~PlatformServices();
+
+    static PlatformServices create();
+    // True on a live X11 connection; the offscreen platform reports the X11 interface without
+    // a connection, which counts as not X11.
+    static bool isX11();
+};

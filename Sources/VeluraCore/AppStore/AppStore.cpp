@@ -1,0 +1,209 @@
+#include "AppStore/AppStore.h"
+#include "AppStore/StateFileIo.h"
+#include "AppStore/StateLocation.h"
+#include "AppStore/TitleTrimming.h"
+#include "Models/StateJson.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+
+namespace {
+constexpr int skinCount = 24;
+
+const QString loadFailedMessage = QStringLiteral("无法读取已保存的事项，原文件已保留。请检查：");
+const QString savingSuspendedMessage = QStringLiteral("原数据无法读取，已暂停保存以保留原文件。");
+const QString saveFailedMessage = QStringLiteral("保存失败，本次更改尚未保存：");
+
+int residentCountOf(const AppState& state) {
+    const auto openLongTerm =
+        std::count_if(state.items.cbegin(), state.items.cend(), [](const TaskItem& item) {
+            return item.kind == ItemKind::longTerm && item.isOpen();
+        });
+    return static_cast<int>(state.slots.size() + openLongTerm);
+}
+} // namespace
+
+AppStore::AppStore(std::optional<QString> filePath, std::optional<AppState> initialState,
+                   const Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_state(initialState ? std::move(*initialState) : AppState(std::nullopt, {}, false))
+    , m_filePath(
+          QFileInfo(filePath ? *filePath : StateLocation::defaultStateFile()).absoluteFilePath())
+    , m_clock(clock) {
+    qRegisterMetaType<AppState>();
+    qRegisterMetaType<std::optional<QString>>();
+
+    // An initial state replaces whatever file is there; nothing is read.
+    if (initialState) {
+        commit(m_state);
+        return;
+    }
+    load();
+}
+
+const AppState& AppStore::state() const {
+    return m_state;
+}
+
+const std::optional<QString>& AppStore::errorMessage() const {
+    return m_errorMessage;
+}
+
+const QString& AppStore::filePath() const {
+    return m_filePath;
+}
+
+QList<TaskItem> AppStore::activeItems() const {
+    QList<TaskItem> open;
+    for (const TaskItem& item : m_state.items) {
+        if (item.isOpen())
+            open.append(item);
+    }
+    return open;
+}
+
+int AppStore::residentCount() const {
+    return residentCountOf(m_state);
+}
+
+std::optional<TaskItem> AppStore::item(const QUuid& id) const {
+    for (const TaskItem& item : m_state.items) {
+        if (item.id == id)
+            return item;
+    }
+    return std::nullopt;
+}
+
+void AppStore::load() {
+    if (!QFileInfo::exists(m_filePath)) {
+        // First start: write the first-run balloons at once.
+        commit(m_state);
+        return;
+    }
+    try {
+        QFile file(m_filePath);
+        if (!file.open(QIODevice::ReadOnly))
+            throw CorruptStateError("the state file cannot be opened");
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw CorruptStateError("the state file cannot be read");
+        const AppState loaded = StateJson::decode(bytes);
+        validateLoadedState(loaded);
+        assignState(loaded);
+    } catch (const std::exception&) {
+        // The reason is not shown; the file stays exactly as it is for the rest of the run.
+        m_loadFailed = true;
+        assignState(AppState(QList<BalloonSlot>{}, {}, true));
+        assignErrorMessage(loadFailedMessage + m_filePath);
+    }
+}
+
+void AppStore::validateLoadedState(const AppState& state) {
+    QSet<QUuid> itemIds;
+    for (const TaskItem& item : state.items)
+        itemIds.insert(item.id);
+    if (itemIds.size() != state.items.size())
+        throw CorruptStateError("two items share an id");
+
+    QSet<QUuid> slotIds;
+    for (const BalloonSlot& slot : state.slots)
+        slotIds.insert(slot.id);
+    if (slotIds.size() != state.slots.size())
+        throw CorruptStateError("two balloons share an id");
+
+    if (residentCountOf(state) > capacity)
+        throw CorruptStateError("more flying objects than the limit");
+
+    for (const BalloonSlot& slot : state.slots) {
+        if (slot.skin < 0 || slot.skin >= skinCount)
+            throw CorruptStateError("a balloon's skin is out of range");
+        if (slot.depthSeed) {
+            const double seed = *slot.depthSeed;
+            if (!std::isfinite(seed) || seed < 0.0 || seed > 1.0)
+                throw CorruptStateError("a balloon's depth seed is out of range");
+        }
+    }
+
+    QSet<QUuid> carried;
+    for (const BalloonSlot& slot : state.slots) {
+        if (!slot.itemId)
+            continue;
+        if (carried.contains(*slot.itemId))
+            throw CorruptStateError("two balloons carry the same to-do");
+        carried.insert(*slot.itemId);
+    }
+
+    QSet<QUuid> openTodos;
+    for (const TaskItem& item : state.items) {
+        if (item.kind == ItemKind::todo && item.isOpen())
+            openTodos.insert(item.id);
+    }
+    if (carried != openTodos)
+        throw CorruptStateError("balloons and open to-dos do not match");
+
+    for (const TaskItem& item : state.items) {
+        if (trimmedTitle(item.title).isEmpty())
+            throw CorruptStateError("an item has an empty title");
+        if (item.kind == ItemKind::reminder &&
+            (!item.reminder || item.reminder->validationMessage()))
+            throw CorruptStateError("a reminder has no valid rule");
+    }
+}
+
+bool AppStore::commit(const AppState& newState) {
+    if (m_loadFailed) {
+        assignErrorMessage(savingSuspendedMessage);
+        return false;
+    }
+    QString failure;
+    if (!StateFileIo::makeFolders(QFileInfo(m_filePath).absolutePath(), &failure)) {
+        assignErrorMessage(saveFailedMessage + failure);
+        return false;
+    }
+    const std::optional<QByteArray> bytes = StateJson::encode(newState, &failure);
+    if (!bytes) {
+        assignErrorMessage(saveFailedMessage + failure);
+        return false;
+    }
+    if (!StateFileIo::replaceFile(m_filePath, *bytes, &failure)) {
+        assignErrorMessage(saveFailedMessage + failure);
+        return false;
+    }
+    assignState(newState);
+    assignErrorMessage(std::nullopt);
+    return true;
+}
+
+std::int64_t AppStore::randomSkin(const QList<BalloonSlot>& slots) {
+    std::array<bool, skinCount> used{};
+    for (const BalloonSlot& slot : slots) {
+        if (slot.skin >= 0 && slot.skin < skinCount)
+            used[static_cast<std::size_t>(slot.skin)] = true;
+    }
+    QList<std::int64_t> free;
+    for (int skin = 0; skin < skinCount; ++skin) {
+        if (!used[static_cast<std::size_t>(skin)])
+            free.append(skin);
+    }
+    QRandomGenerator* random = QRandomGenerator::global();
+    if (free.isEmpty())
+        return random->bounded(skinCount);
+    return free[random->bounded(static_cast<int>(free.size()))];
+}
+
+void AppStore::assignState(const AppState& newState) {
+    m_state = newState;
+    Q_EMIT stateChanged(m_state);
+}
+
+void AppStore::assignErrorMessage(const std::optional<QString>& message) {
+    m_errorMessage = message;
+    Q_EMIT errorMessageChanged(m_errorMessage);
+}

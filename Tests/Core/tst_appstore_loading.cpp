@@ -1,0 +1,434 @@
+#include "AppStore/AppStore.h"
+#include "StoreFixtures.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <limits>
+
+using namespace StoreFixtures;
+
+namespace {
+const QString loadFailedPrefix = QStringLiteral("无法读取已保存的事项，原文件已保留。请检查：");
+const QString suspended = QStringLiteral("原数据无法读取，已暂停保存以保留原文件。");
+const QString saveFailedPrefix = QStringLiteral("保存失败，本次更改尚未保存：");
+
+AppState emptyPausedState() {
+    return AppState(QList<BalloonSlot>{}, {}, true);
+}
+
+// A small valid state: one balloon carrying an open to-do, one empty balloon, a completed to-do,
+// an open long-term task and a reminder.
+AppState validState() {
+    const TaskItem open = Fixtures::todo(QStringLiteral("买牛奶"), Date{800003600.0});
+    TaskItem done = Fixtures::todo(QStringLiteral("交房租"));
+    done.completedAt = Date{800000100.0};
+    return AppState(
+        QList<BalloonSlot>{Fixtures::balloonCarrying(open, 3), Fixtures::emptyBalloon(7)},
+        QList<TaskItem>{open, done, longTerm(QStringLiteral("学日语")),
+                        reminder(QStringLiteral("喝水"))},
+        false);
+}
+} // namespace
+
+class AppStoreLoadingTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+
+    void firstStartWritesTheFirstRunSet();
+    void validFileLoadsWithoutWriting_data();
+    void validFileLoadsWithoutWriting();
+    void refusedFileIsKeptByteForByte_data();
+    void refusedFileIsKeptByteForByte();
+    void directoryAtTheStatePathIsRefusedAndKept();
+    void initialStateOverwritesAnExistingFile_data();
+    void initialStateOverwritesAnExistingFile();
+    void failedSaveKeepsStateAndTheNextSuccessClearsTheMessage_data();
+    void failedSaveKeepsStateAndTheNextSuccessClearsTheMessage();
+    void failedEncodingLeavesTheOldFileByteForByte();
+    void failedFirstWriteKeepsFirstRunStateInMemory();
+    void failedSaveReturnsNothingAndSetsNoPartialMessage();
+    void subscriberSeesOneStateChangedPerSuccessfulSave();
+    void stateReadsBackChangedInsideTheSignal();
+    void queuedSubscriberReceivesTheState();
+    void savedFileRoundTripsToTheCurrentState();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path(const QString& name = QStringLiteral("state.json")) const {
+        return dir->filePath(name);
+    }
+};
+
+void AppStoreLoadingTest::init() {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+}
+
+void AppStoreLoadingTest::firstStartWritesTheFirstRunSet() {
+    const QString file = path(QStringLiteral("data/VeluraTodo/state.json"));
+    AppStore store(file);
+
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QCOMPARE(store.filePath(), file);
+    QVERIFY(QFileInfo(file).isFile());
+    const AppState written = fileState(file);
+    QCOMPARE(written, store.state());
+    QCOMPARE(written.slots.size(), 10);
+    QVERIFY(written.items.isEmpty());
+    QVERIFY(!written.isPaused);
+    for (const BalloonSlot& slot : written.slots)
+        QVERIFY(!slot.itemId.has_value());
+}
+
+void AppStoreLoadingTest::validFileLoadsWithoutWriting_data() {
+    QTest::addColumn<AppState>("state");
+
+    AppState seedOne = validState();
+    seedOne.slots[1].depthSeed = 1.0;
+    QTest::newRow("depth seed exactly 1") << seedOne;
+
+    AppState seedZeroAndNone = validState();
+    seedZeroAndNone.slots[0].depthSeed = 0.0;
+    seedZeroAndNone.slots[1].depthSeed = std::nullopt;
+    QTest::newRow("depth seed 0 and none") << seedZeroAndNone;
+
+    // 59 balloons and one open long-term task; completed ones and reminders do not count.
+    AppState sixty = stateWithResidents(60, 59);
+    sixty.items.append(longTerm(QStringLiteral("已完成"), Date{800000000.0}));
+    sixty.items.append(reminder(QStringLiteral("喝水")));
+    QTest::newRow("exactly 60 flying objects") << sixty;
+
+    AppState edges = validState();
+    edges.slots[0].skin = 0;
+    edges.slots[1].skin = 23;
+    edges.items[2].title = QStringLiteral(" \t带空格的标题 \n");
+    QTest::newRow("skins 0 and 23, untrimmed title") << edges;
+}
+
+void AppStoreLoadingTest::validFileLoadsWithoutWriting() {
+    QFETCH(AppState, state);
+    const QByteArray bytes = encoded(state);
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(writeFile(path(), bytes));
+
+    AppStore store(path());
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QCOMPARE(store.state(), state);
+    QCOMPARE(readFile(path()), bytes);
+
+    // Saving works normally afterwards.
+    store.setPaused(true);
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QVERIFY(fileState(path()).isPaused);
+}
+
+void AppStoreLoadingTest::refusedFileIsKeptByteForByte_data() {
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("not JSON") << QByteArrayLiteral("{\"slots\": [");
+    QTest::newRow("JSON array") << QByteArrayLiteral("[]");
+    QTest::newRow("missing key") << QByteArrayLiteral("{\"items\": [], \"slots\": []}");
+
+    AppState sharedItemId = validState();
+    sharedItemId.items[3].id = sharedItemId.items[2].id;
+    QTest::newRow("two items share an id") << encoded(sharedItemId);
+
+    AppState sharedSlotId = validState();
+    sharedSlotId.slots[1].id = sharedSlotId.slots[0].id;
+    QTest::newRow("two balloons share an id") << encoded(sharedSlotId);
+
+    AppState tooMany = stateWithResidents(61, 40);
+    QTest::newRow("61 flying objects") << encoded(tooMany);
+
+    AppState skin24 = validState();
+    skin24.slots[1].skin = 24;
+    QTest::newRow("skin 24") << encoded(skin24);
+
+    AppState skinNegative = validState();
+    skinNegative.slots[0].skin = -1;
+    QTest::newRow("skin -1") << encoded(skinNegative);
+
+    AppState seedHigh = validState();
+    seedHigh.slots[1].depthSeed = 1.5;
+    QTest::newRow("depth seed 1.5") << encoded(seedHigh);
+
+    AppState seedNegative = validState();
+    seedNegative.slots[1].depthSeed = -0.01;
+    QTest::newRow("depth seed below 0") << encoded(seedNegative);
+
+    AppState twoCarriers = validState();
+    twoCarriers.slots[1].itemId = twoCarriers.slots[0].itemId;
+    QTest::newRow("one to-do on two balloons") << encoded(twoCarriers);
+
+    AppState stranded = validState();
+    stranded.slots[0].itemId = std::nullopt;
+    QTest::newRow("open to-do on no balloon") << encoded(stranded);
+
+    AppState carriesCompleted = validState();
+    carriesCompleted.slots[1].itemId = carriesCompleted.items[1].id;
+    QTest::newRow("balloon carries a completed to-do") << encoded(carriesCompleted);
+
+    AppState carriesLongTerm = validState();
+    carriesLongTerm.slots[1].itemId = carriesLongTerm.items[2].id;
+    QTest::newRow("balloon carries a long-term task") << encoded(carriesLongTerm);
+
+    AppState carriesNothing = validState();
+    carriesNothing.slots[1].itemId = QUuid::createUuid();
+    QTest::newRow("balloon carries an unknown id") << encoded(carriesNothing);
+
+    AppState blankTitle = validState();
+    blankTitle.items[1].title = QStringLiteral(" \n\u3000");
+    QTest::newRow("completed item with a blank title") << encoded(blankTitle);
+
+    AppState noRule = validState();
+    noRule.items[3].reminder = std::nullopt;
+    QTest::newRow("reminder without a rule") << encoded(noRule);
+
+    AppState badRule = validState();
+    badRule.items[3].reminder->endMinute = badRule.items[3].reminder->startMinute;
+    QTest::newRow("reminder with an invalid rule") << encoded(badRule);
+}
+
+void AppStoreLoadingTest::refusedFileIsKeptByteForByte() {
+    QFETCH(QByteArray, bytes);
+    QVERIFY(writeFile(path(), bytes));
+
+    AppStore store(path());
+    QCOMPARE(store.errorMessage(), std::optional<QString>(loadFailedPrefix + path()));
+    QCOMPARE(store.state(), emptyPausedState());
+
+    QSignalSpy states(&store, &AppStore::stateChanged);
+    // The suspended state has no balloons: the store must not answer with the limit message.
+    QCOMPARE(store.addBalloons(1), 0);
+    QCOMPARE(store.errorMessage(), std::optional<QString>(suspended));
+
+    store.clearError();
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QCOMPARE(store.saveLongTerm(std::nullopt, QStringLiteral("新的长期任务")), std::nullopt);
+    QCOMPARE(store.saveReminder(std::nullopt, QStringLiteral("喝水"), Fixtures::everyHour(), true),
+             std::nullopt);
+    store.setPaused(false);
+    store.deleteItem(QUuid::createUuid());
+    QCOMPARE(store.errorMessage(), std::optional<QString>(suspended));
+    QCOMPARE(store.addBalloons(0), 0); // refusals of their own keep their own sentences
+    QCOMPARE(store.errorMessage(),
+             std::optional<QString>(QStringLiteral("请至少添加一个热气球。")));
+
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(store.state(), emptyPausedState());
+    QCOMPARE(readFile(path()), bytes);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("state.json")});
+}
+
+void AppStoreLoadingTest::directoryAtTheStatePathIsRefusedAndKept() {
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("state.json/inside")));
+
+    AppStore store(path());
+    QCOMPARE(store.errorMessage(), std::optional<QString>(loadFailedPrefix + path()));
+    QCOMPARE(store.state(), emptyPausedState());
+    store.setPaused(true);
+    QCOMPARE(store.errorMessage(), std::optional<QString>(suspended));
+    QVERIFY(QFileInfo(path(QStringLiteral("state.json/inside"))).isDir());
+}
+
+void AppStoreLoadingTest::initialStateOverwritesAnExistingFile_data() {
+    QTest::addColumn<QByteArray>("existing");
+    QTest::newRow("valid file") << encoded(stateWithResidents(3, 3));
+    QTest::newRow("unreadable file") << QByteArrayLiteral("not json at all");
+}
+
+void AppStoreLoadingTest::initialStateOverwritesAnExistingFile() {
+    QFETCH(QByteArray, existing);
+    QVERIFY(writeFile(path(), existing));
+
+    const AppState initial = validState();
+    AppStore store(path(), initial);
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QCOMPARE(store.state(), initial);
+    QCOMPARE(fileState(path()), initial);
+}
+
+void AppStoreLoadingTest::failedSaveKeepsStateAndTheNextSuccessClearsTheMessage_data() {
+    QTest::addColumn<bool>("blockFolder"); // else: a directory where the file must go
+    QTest::newRow("regular file where the folder must be") << true;
+    QTest::newRow("directory where the file must be") << false;
+}
+
+void AppStoreLoadingTest::failedSaveKeepsStateAndTheNextSuccessClearsTheMessage() {
+    QFETCH(bool, blockFolder);
+    const QString folder = path(QStringLiteral("VeluraTodo"));
+    const QString file = folder + QStringLiteral("/state.json");
+    AppStore store(file, validState());
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    const AppState before = store.state();
+
+    // Something else takes the place the save needs.
+    QVERIFY(QDir(folder).removeRecursively());
+    const QString blocker = blockFolder ? folder : file + QStringLiteral("/kept");
+    if (blockFolder)
+        QVERIFY(writeFile(folder, sentinel));
+    else
+        QVERIFY(QDir().mkpath(blocker));
+
+    QSignalSpy states(&store, &AppStore::stateChanged);
+    store.setPaused(true);
+    QVERIFY(store.errorMessage().has_value());
+    const QString message = *store.errorMessage();
+    QVERIFY2(message.startsWith(saveFailedPrefix), qPrintable(message));
+    // The reason names the place that failed, not just "failed".
+    QVERIFY2(message.size() > saveFailedPrefix.size() + 10, qPrintable(message));
+    QVERIFY2(message.contains(blockFolder ? folder : file), qPrintable(message));
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(store.state(), before);
+    if (blockFolder)
+        QCOMPARE(readFile(folder), sentinel);
+    else
+        QVERIFY(QFileInfo(blocker).isDir());
+
+    // Once the way is clear again the next change saves and clears the message.
+    if (blockFolder)
+        QVERIFY(QFile::remove(folder));
+    else
+        QVERIFY(QDir(file).removeRecursively());
+    store.setPaused(true);
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QCOMPARE(states.count(), 1);
+    QVERIFY(store.state().isPaused);
+    QCOMPARE(fileState(file), store.state());
+}
+
+void AppStoreLoadingTest::failedEncodingLeavesTheOldFileByteForByte() {
+    AppStore first(path(), validState());
+    const QByteArray before = readFile(path());
+    QVERIFY(!before.isEmpty());
+
+    AppState unwritable = validState();
+    unwritable.slots[1].depthSeed = std::numeric_limits<double>::quiet_NaN();
+    AppStore store(path(), unwritable);
+    QVERIFY(store.errorMessage().has_value());
+    QVERIFY2(store.errorMessage()->startsWith(saveFailedPrefix), qPrintable(*store.errorMessage()));
+    QVERIFY(store.errorMessage()->size() > saveFailedPrefix.size());
+    QCOMPARE(readFile(path()), before);
+}
+
+void AppStoreLoadingTest::failedFirstWriteKeepsFirstRunStateInMemory() {
+    QVERIFY(writeFile(path(QStringLiteral("VeluraTodo")), sentinel));
+    const QString file = path(QStringLiteral("VeluraTodo/state.json"));
+
+    AppStore store(file);
+    QVERIFY(store.errorMessage().has_value());
+    QVERIFY(store.errorMessage()->startsWith(saveFailedPrefix));
+    QCOMPARE(store.state().slots.size(), 10);
+    QVERIFY(!store.state().isPaused);
+
+    // Not suspended: later changes try to save again.
+    QVERIFY(QFile::remove(path(QStringLiteral("VeluraTodo"))));
+    QCOMPARE(store.addBalloons(2), 2);
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QCOMPARE(fileState(file).slots.size(), 12);
+}
+
+void AppStoreLoadingTest::failedSaveReturnsNothingAndSetsNoPartialMessage() {
+    const QString folder = path(QStringLiteral("VeluraTodo"));
+    AppStore store(folder + QStringLiteral("/state.json"), stateWithResidents(58, 50));
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(writeFile(folder, sentinel));
+    const AppState before = store.state();
+
+    QCOMPARE(store.addBalloons(5), 0);
+    QVERIFY(store.errorMessage()->startsWith(saveFailedPrefix));
+    QCOMPARE(store.saveTodo(before.slots[0].id, QStringLiteral("写信"), std::nullopt),
+             std::nullopt);
+    QCOMPARE(store.saveLongTerm(std::nullopt, QStringLiteral("跑步")), std::nullopt);
+    QCOMPARE(store.removeEmptyBalloons(3), 0);
+    QVERIFY(store.errorMessage()->startsWith(saveFailedPrefix));
+    QCOMPARE(store.state(), before);
+}
+
+void AppStoreLoadingTest::subscriberSeesOneStateChangedPerSuccessfulSave() {
+    AppStore store(path(), validState());
+    QSignalSpy states(&store, &AppStore::stateChanged);
+    QSignalSpy messages(&store, &AppStore::errorMessageChanged);
+
+    QCOMPARE(store.addBalloons(2), 2);
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(states.at(0).at(0).value<AppState>(), store.state());
+    QCOMPARE(messages.count(), 1); // the save clears the message, also when none was set
+    QCOMPARE(messages.at(0).at(0).value<std::optional<QString>>(), std::nullopt);
+
+    QCOMPARE(store.addBalloons(0), 0); // refused
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(messages.count(), 2);
+    QCOMPARE(messages.at(1).at(0).value<std::optional<QString>>(),
+             std::optional<QString>(QStringLiteral("请至少添加一个热气球。")));
+
+    store.completeItem(QUuid::createUuid()); // silently ignored
+    QCOMPARE(states.count(), 1);
+    QCOMPARE(messages.count(), 2);
+
+    store.setPaused(false); // equal value, still a save
+    QCOMPARE(states.count(), 2);
+
+    QVERIFY(QFile::remove(path()));
+    QVERIFY(QDir().mkpath(path())); // the next save fails
+    store.setPaused(true);
+    QCOMPARE(states.count(), 2);
+    QCOMPARE(messages.count(), 4);
+}
+
+void AppStoreLoadingTest::stateReadsBackChangedInsideTheSignal() {
+    AppStore store(path(), validState());
+    int calls = 0;
+    connect(&store, &AppStore::stateChanged, this, [&](const AppState& published) {
+        ++calls;
+        QCOMPARE(store.state(), published);
+        QVERIFY(store.state().isPaused);
+    });
+    store.setPaused(true);
+    QCOMPARE(calls, 1);
+}
+
+void AppStoreLoadingTest::queuedSubscriberReceivesTheState() {
+    AppStore store(path(), validState());
+    std::optional<AppState> received;
+    std::optional<std::optional<QString>> message;
+    connect(
+        &store, &AppStore::stateChanged, this,
+        [&](const AppState& published) { received = published; }, Qt::QueuedConnection);
+    connect(
+        &store, &AppStore::errorMessageChanged, this,
+        [&](const std::optional<QString>& published) { message = published; },
+        Qt::QueuedConnection);
+    store.setPaused(true);
+    QVERIFY(!received.has_value());
+    QTRY_VERIFY(received.has_value());
+    QCOMPARE(*received, store.state());
+    QTRY_VERIFY(message.has_value());
+    QCOMPARE(*message, std::nullopt);
+}
+
+void AppStoreLoadingTest::savedFileRoundTripsToTheCurrentState() {
+    const QString file = path();
+    {
+        AppStore store(file, validState());
+        store.addBalloons(3);
+        store.saveTodo(store.state().slots.last().id, QStringLiteral("写信"), Date{800090000.0});
+        store.setPaused(true);
+        QCOMPARE(store.errorMessage(), std::nullopt);
+    }
+    const AppState saved = fileState(file);
+    AppStore reopened(file);
+    QCOMPARE(reopened.errorMessage(), std::nullopt);
+    QCOMPARE(reopened.state(), saved);
+    QCOMPARE(reopened.state().slots.size(), 5);
+    QVERIFY(reopened.state().isPaused);
+}
+
+QTEST_GUILESS_MAIN(AppStoreLoadingTest)
+#include "tst_appstore_loading.moc"

@@ -1,0 +1,342 @@
+#include "World/FlightWorld.h"
+#include "WorldFixtures.h"
+#include "WorldProbe.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+using namespace WorldFixtures;
+using Probe = FlightWorldProbe;
+
+class WorldStepTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void idleUpdateChangesNothing_data();
+    void idleUpdateChangesNothing();
+    void frameSplitsIntoSubSteps_data();
+    void frameSplitsIntoSubSteps();
+    void departingBodyRisesFadesAndIsRemoved();
+    void heldBodyStaysPut();
+    void recalledBodyArrivesAndReturns();
+    void cruisingScaleEasesToTheTarget();
+    void loneBalloonFindsNoCrossing();
+    void balloonCrossesToTheNeighbouringScreen();
+    void onlyBodiesOfSimilarDepthCollide_data();
+    void onlyBodiesOfSimilarDepthCollide();
+    void overlappingBalloonsArePushedApartTwice();
+    void airshipGivesWayLess();
+    void bodiesOnTopOfEachOtherPartAlongTheirPhases();
+    void marginsBounceAndSlowTheBody_data();
+    void marginsBounceAndSlowTheBody();
+};
+
+void WorldStepTest::idleUpdateChangesNothing_data() {
+    QTest::addColumn<bool>("withScreens");
+    QTest::addColumn<double>("dt");
+    QTest::newRow("no screens") << false << 0.1;
+    QTest::newRow("zero dt") << true << 0.0;
+    QTest::newRow("negative dt") << true << -0.05;
+    QTest::newRow("dt not a number") << true << std::numeric_limits<double>::quiet_NaN();
+}
+
+void WorldStepTest::idleUpdateChangesNothing() {
+    QFETCH(bool, withScreens);
+    QFETCH(double, dt);
+    FlightWorld world(9);
+    world.setScreens({mainScreen()});
+    addBalloon(world, 1);
+    addAirship(world, 2);
+    QVERIFY(world.startPlane(Fixtures::uuid(50), "t", mainScreen()));
+    world.update(0.05, 1);
+    if (!withScreens) {
+        world.setScreens({});
+        QVERIFY(world.startPlane(Fixtures::uuid(50), "t", mainScreen()));
+    }
+    const FlightWorld before = world;
+    world.update(dt, 7);
+    QString difference;
+    QVERIFY2(Probe::sameState(world, before, &difference), qPrintable(difference));
+}
+
+void WorldStepTest::frameSplitsIntoSubSteps_data() {
+    QTest::addColumn<double>("dt");
+    QTest::addColumn<int>("subSteps");
+    QTest::addColumn<double>("counted");
+    QTest::newRow("0.05: three of 1/60") << 0.05 << 3 << 0.05;
+    QTest::newRow("0.034: three of 0.01133") << 0.034 << 3 << 0.034;
+    QTest::newRow("0.0001: one") << 0.0001 << 1 << 0.0001;
+    QTest::newRow("0.1: six") << 0.1 << 6 << 0.1;
+    QTest::newRow("0.5: capped at 0.1") << 0.5 << 6 << 0.1;
+}
+
+// The sub-steps show in a departing body's rise, whose speed grows with its age, and in the
+// clock value at which a fresh body first sets its cruise timer.
+void WorldStepTest::frameSplitsIntoSubSteps() {
+    QFETCH(double, dt);
+    QFETCH(int, subSteps);
+    QFETCH(double, counted);
+    FlightWorld world(3);
+    world.setScreens({mainScreen()});
+    const QUuid rising = addBalloon(world, 1, 1, Point{300, 400});
+    const QUuid cruising = addBalloon(world, 2, 0.3, Point{1000, 500});
+    world.depart(rising);
+    const double y0 = world.bodies()[rising].position.y;
+
+    const double now = 20;
+    world.update(dt, now);
+    const double h = counted / subSteps;
+    double rise = 0;
+    for (int i = 1; i <= subSteps; ++i)
+        rise += h * (200 * i * h + 100);
+    const FlightBody& body = world.bodies()[rising];
+    QVERIFY(qAbs(body.departureAge - counted) < 1e-12);
+    QVERIFY(qAbs(body.position.y - y0 - rise) < 1e-9);
+    const FlightBody& cruiser = world.bodies()[cruising];
+    const double firstClock = now - counted + h;
+    QVERIFY(qAbs(*cruiser.nextCruiseAt - (firstClock + 90 + 12 * cruiser.phase)) < 1e-9);
+    QCOMPARE(Probe::simulationTime(world), now);
+}
+
+void WorldStepTest::departingBodyRisesFadesAndIsRemoved() {
+    FlightWorld world(5);
+    world.setScreens({mainScreen()});
+    const QUuid id = addBalloon(world, 1, 1, Point{700, 300});
+    const FlightBody start = world.bodies()[id];
+    world.depart(id);
+    Frames frames{world};
+    FlightBody last = start;
+    int steps = 0;
+    while (world.bodies().contains(id) && steps < 2000) {
+        last = world.bodies()[id];
+        frames.step(0.001);
+        ++steps;
+    }
+    // The age reaches 1.25 in the 1250th step, give or take the rounding of the sum.
+    QVERIFY2(steps == 1250 || steps == 1251, qPrintable(QString::number(steps)));
+    QVERIFY(qAbs(last.departureAge - 1.25) < 0.0015);
+    QVERIFY2(qAbs(last.position.y - start.position.y - 281.25) < 0.6,
+             qPrintable(QString::number(last.position.y - start.position.y)));
+    QVERIFY(qAbs(last.position.x - start.position.x - 25 * std::sin(start.phase) * 1.25) < 0.1);
+    QVERIFY(last.opacity < 0.002);
+    QVERIFY(qAbs(last.scale - std::exp(-0.4375)) < 0.001);
+    QVERIFY(Probe::bodyOrder(world).isEmpty());
+}
+
+void WorldStepTest::heldBodyStaysPut() {
+    FlightWorld world(5);
+    world.setScreens({mainScreen()});
+    const QUuid held = addBalloon(world, 1, 1, Point{700, 600});
+    addBalloon(world, 2, 1, Point{720, 600});
+    QVERIFY(world.startPlane(Fixtures::uuid(50), "t", mainScreen()));
+    Probe::plane(world).position = {650, 600};
+    QVERIFY(world.beginDrag(held));
+    world.drag(held, {710, 610});
+    const FlightBody before = world.bodies()[held];
+    Frames frames{world};
+    frames.run(1);
+    QCOMPARE(world.bodies()[held], before);
+}
+
+void WorldStepTest::recalledBodyArrivesAndReturns() {
+    FlightWorld world(12);
+    world.setScreens({mainScreen()});
+    const QUuid id = addBalloon(world, 1, 0.7, Point{300, 300});
+    Frames frames{world};
+    frames.run(0.5);
+    const FlightBody before = world.bodies()[id];
+
+    world.recall(id, {1000, 600}, 1.35);
+    frames.run(0.4);
+    const FlightBody& midway = world.bodies()[id];
+    QVERIFY(midway.recallProgress > 0.4 && midway.recallProgress < 0.6);
+    QCOMPARE(midway.targetScale, 0.7);
+    frames.run(0.5);
+    for (int i = 0; i < 2; ++i) {
+        const FlightBody& there = world.bodies()[id];
+        QCOMPARE(there.recallProgress, 1.0);
+        QVERIFY(qAbs(there.position.x - 1000) < 1e-9 && qAbs(there.position.y - 600) < 1e-9);
+        QVERIFY(qAbs(there.scale - 1.35) < 1e-12);
+        QCOMPARE(there.windTilt, 0.0);
+        frames.run(2); // it rests there until released
+    }
+
+    world.release(id);
+    QCOMPARE(world.bodies()[id].velocity, before.velocity);
+    int steps = 0;
+    while (world.bodies()[id].returnProgress < 1 && steps < 100) {
+        QCOMPARE(world.bodies()[id].velocity, before.velocity);
+        frames.step(1.0 / 60);
+        ++steps;
+    }
+    // 1.1 s of 1/60 steps, give or take the rounding of the sum.
+    QVERIFY2(steps == 66 || steps == 67, qPrintable(QString::number(steps)));
+    const FlightBody back = world.bodies()[id];
+    QVERIFY(qAbs(back.position.x - before.position.x) < 1e-9);
+    QVERIFY(qAbs(back.position.y - before.position.y) < 1e-9);
+    QVERIFY(qAbs(back.scale - 0.7) < 1e-12);
+    QCOMPARE(back.velocity, before.velocity);
+    frames.step(1.0 / 60);
+    QVERIFY(world.bodies()[id].position != back.position); // cruising again
+}
+
+void WorldStepTest::cruisingScaleEasesToTheTarget() {
+    FlightWorld world(4);
+    world.setScreens({mainScreen()});
+    const QUuid id = addBalloon(world, 1, 0.4, Point{700, 500});
+    world.upsert(id, FlightKind::balloon, 1, std::nullopt, 1.0);
+    Frames frames{world};
+    frames.run(1);
+    // 1 − e^(−1.2 h) per sub-step compounds to e^(−1.2) per second.
+    QVERIFY(qAbs(world.bodies()[id].scale - (1.0 - 0.6 * std::exp(-1.2))) < 1e-9);
+    QCOMPARE(world.bodies()[id].targetScale, 1.0);
+}
+
+void WorldStepTest::loneBalloonFindsNoCrossing() {
+    FlightWorld world(4);
+    world.setScreens({mainScreen()});
+    const QUuid id = addBalloon(world, 1, 1, Point{700, 500});
+    world.update(0.01, 1);
+    const FlightBody& fresh = world.bodies()[id];
+    QVERIFY(qAbs(*fresh.nextCrossingAt - (1 + 180 + 20 * fresh.phase)) < 1e-9);
+
+    Probe::body(world, id).nextCrossingAt = 1.5;
+    const std::uint64_t state = Probe::randomState(world);
+    world.update(0.01, 2);
+    QCOMPARE(world.bodies()[id].nextCrossingAt, std::optional<double>(62));
+    QVERIFY(!world.bodies()[id].crossingExit);
+    QCOMPARE(Probe::randomState(world), state);
+}
+
+void WorldStepTest::balloonCrossesToTheNeighbouringScreen() {
+    FlightWorld world(4);
+    world.setScreens(sideBySide());
+    const QUuid id = addBalloon(world, 1, 1, Point{900, 500});
+    world.update(0.01, 1);
+    const double phase = world.bodies()[id].phase;
+    Probe::body(world, id).nextCrossingAt = 1.5;
+    FlightWorld twin = world;
+    Probe::nextRandom(twin); // the one draw choosing among the candidates
+    world.update(0.01, 2);
+    QCOMPARE(Probe::randomState(world), Probe::randomState(twin));
+    const double y = 900 * (0.25 + 0.5 * phase / (2 * std::numbers::pi));
+    QCOMPARE(world.bodies()[id].crossingEntry, std::optional<Point>(Point{1380, y}));
+    QCOMPARE(world.bodies()[id].crossingExit, std::optional<Point>(Point{1500, y}));
+
+    Frames frames{world, 2};
+    bool passedEntry = false;
+    for (int i = 0; i < 1500 && world.bodies()[id].crossingExit; ++i) {
+        frames.step(0.1);
+        passedEntry = passedEntry || !world.bodies()[id].crossingEntry;
+    }
+    const FlightBody& arrived = world.bodies()[id];
+    QVERIFY(passedEntry);
+    QVERIFY(!arrived.crossingExit);
+    QVERIFY(arrived.position.x > 1440);
+    QVERIFY(arrived.cruiseTarget->x >= 1440);
+    QVERIFY(qAbs(*arrived.nextCrossingAt - *arrived.nextCruiseAt - 90) < 1e-9);
+}
+
+void WorldStepTest::onlyBodiesOfSimilarDepthCollide_data() {
+    QTest::addColumn<double>("secondScale");
+    QTest::addColumn<bool>("pushed");
+    QTest::newRow("depths 0.17 and 0.61") << 0.6 << false;
+    QTest::newRow("depths 0.17 and 0.39") << 0.8 << true;
+}
+
+void WorldStepTest::onlyBodiesOfSimilarDepthCollide() {
+    QFETCH(double, secondScale);
+    QFETCH(bool, pushed);
+    FlightWorld world(4);
+    world.setScreens({mainScreen()});
+    const QUuid a = addBalloon(world, 1, 1.0, Point{700, 450});
+    const QUuid b = addBalloon(world, 2, secondScale, Point{720, 450});
+    Probe::resolveCollisions(world);
+    QCOMPARE(world.bodies()[a].position != Point(700, 450), pushed);
+    QCOMPARE(world.bodies()[b].position != Point(720, 450), pushed);
+}
+
+void WorldStepTest::overlappingBalloonsArePushedApartTwice() {
+    FlightWorld world(4);
+    world.setScreens({mainScreen()});
+    const QUuid a = addBalloon(world, 1, 1, Point{600, 450});
+    const QUuid b = addBalloon(world, 2, 1, Point{700, 450});
+    Probe::body(world, a).velocity = {10, 0};
+    Probe::body(world, b).velocity = {-10, 0};
+    Probe::resolveCollisions(world);
+    // Reach 0.43 × 220 = 94.6 each: overlaps 89.2, then 40.03 after the first push.
+    const double first = (189.2 - 100 + 0.2) * 0.55 / 2;
+    const double second = (189.2 - 100 - 2 * first + 0.2) * 0.55 / 2;
+    const FlightBody& pa = world.bodies()[a];
+    const FlightBody& pb = world.bodies()[b];
+    QVERIFY(qAbs(pa.position.x - (600 - first - second)) < 1e-9);
+    QVERIFY(qAbs(pb.position.x - (700 + first + second)) < 1e-9);
+    QCOMPARE(pa.position.y, 450.0);
+    // Closing at 20: the impulse 1.15 × 20 / 2 turns them apart; the second pass sees them part.
+    QVERIFY(qAbs(pa.velocity.dx + 1.5) < 1e-12);
+    QVERIFY(qAbs(pb.velocity.dx - 1.5) < 1e-12);
+    QVERIFY(qAbs(pa.windTilt + 0.004) < 1e-15);
+    QVERIFY(qAbs(pb.windTilt - 0.004) < 1e-15);
+}
+
+void WorldStepTest::airshipGivesWayLess() {
+    FlightWorld world(4);
+    world.setScreens({mainScreen()});
+    const QUuid ship = addAirship(world, 1, Point{600, 450});
+    const QUuid balloon = addBalloon(world, 2, 0.78, Point{700, 450});
+    Probe::body(world, ship).velocity = {};
+    Probe::body(world, balloon).velocity = {};
+    Probe::resolveCollisions(world);
+    const double shipMoved = 600 - world.bodies()[ship].position.x;
+    const double balloonMoved = world.bodies()[balloon].position.x - 700;
+    QVERIFY(shipMoved > 0);
+    QVERIFY(qAbs(balloonMoved / shipMoved - 4.5) < 1e-6);
+}
+
+void WorldStepTest::bodiesOnTopOfEachOtherPartAlongTheirPhases() {
+    FlightWorld world(4);
+    world.setScreens({mainScreen()});
+    const QUuid a = addBalloon(world, 1, 0.5, Point{700, 450});
+    const QUuid b = addBalloon(world, 2, 0.5, Point{700, 450});
+    const double sum = world.bodies()[a].phase + world.bodies()[b].phase;
+    Probe::resolveCollisions(world);
+    const Vector apart = world.bodies()[b].position - world.bodies()[a].position;
+    QVERIFY(apart.length() > 50);
+    QVERIFY(qAbs(apart.dx / apart.length() - std::cos(sum)) < 1e-9);
+    QVERIFY(qAbs(apart.dy / apart.length() - std::sin(sum)) < 1e-9);
+}
+
+void WorldStepTest::marginsBounceAndSlowTheBody_data() {
+    QTest::addColumn<Point>("at");
+    QTest::addColumn<Vector>("velocity");
+    QTest::addColumn<Vector>("factor");
+    QTest::newRow("right margin") << Point{1341, 450} << Vector{300, 0} << Vector{-0.55, 1};
+    QTest::newRow("left margin") << Point{99, 450} << Vector{-300, 0} << Vector{-0.55, 1};
+    QTest::newRow("top margin") << Point{700, 748} << Vector{0, 300} << Vector{1, -0.4};
+    QTest::newRow("bottom margin") << Point{700, 126} << Vector{0, -300} << Vector{1, -0.4};
+    QTest::newRow("free flight") << Point{700, 450} << Vector{300, 300} << Vector{1, 1};
+}
+
+void WorldStepTest::marginsBounceAndSlowTheBody() {
+    QFETCH(Point, at);
+    QFETCH(Vector, velocity);
+    QFETCH(Vector, factor);
+    FlightWorld world(4);
+    world.setScreens({mainScreen()});
+    const QUuid id = addBalloon(world, 1, 1, at);
+    Probe::body(world, id).velocity = velocity;
+    world.update(1.0 / 60, 1);
+    // Steering first pulls the velocity 0.7 h of the way to a desired one of at most ~21.
+    const double keep = 1 - 0.7 / 60;
+    const double slack = 21 * 0.7 / 60;
+    const Vector v = world.bodies()[id].velocity;
+    QVERIFY2(qAbs(v.dx - factor.dx * velocity.dx * keep) <= slack + 1e-9,
+             qPrintable(QString::number(v.dx)));
+    QVERIFY2(qAbs(v.dy - factor.dy * velocity.dy * keep) <= slack + 1e-9,
+             qPrintable(QString::number(v.dy)));
+}
+
+QTEST_GUILESS_MAIN(WorldStepTest)
+#include "tst_world_step.moc"
