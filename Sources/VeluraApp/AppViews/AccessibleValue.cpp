@@ -56,8 +56,16 @@ void set(QAbstractButton* button, const QString& value) {
         return true;
     }();
     (void)installed;
+    const bool first = !button->property(valueProperty).isValid();
     const bool changed = of(button) != value;
     button->setProperty(valueProperty, value);
+    if (first) {
+        // An interface made before the value existed (setting a name or text can make one) is
+        // the plain one: drop it so the next query builds ours.
+        QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(button);
+        if (existing && !dynamic_cast<ValuedButtonAccessible*>(existing))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+    }
     if (changed && QAccessible::isActive()) {
         QAccessibleValueChangeEvent event(button, value);
         QAccessible::updateAccessibility(&event);

@@ -41,7 +41,7 @@ protected:
             painter.setBrush(dark ? QColor::fromRgbF(1, 1, 1, 0.2f) : QColor(Qt::white));
             painter.drawRoundedRect(box, segmentRadius, segmentRadius);
         }
-        if (hasFocus()) {
+        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.6), 1.5));
             painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), segmentRadius,

@@ -2,6 +2,7 @@
 
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/FlightStepper.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -11,6 +12,7 @@ namespace SheetControls {
 namespace {
 
 constexpr double dividerWhiteOpacity = 0.3;
+constexpr int pickerStepperGap = 3;
 
 QString rgba(const QColor& color) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
@@ -64,6 +66,7 @@ TimePicker::TimePicker(const QString& accessibleLabel, QWidget* parent)
     setAccessibleName(accessibleLabel);
     setFont(FlightFont::font(13));
     setWrapping(true);
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
     applyStyle();
 }
 
@@ -95,6 +98,25 @@ RoundedField* roundedField(const QString& placeholder, QWidget* parent) {
 
 TimePicker* timePicker(const QString& accessibleLabel, QWidget* parent) {
     return new TimePicker(accessibleLabel, parent);
+}
+
+QHBoxLayout* withStepper(QTimeEdit* picker, QWidget* parent) {
+    auto* pair = new QHBoxLayout;
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->setSpacing(pickerStepperGap);
+    pair->addWidget(picker);
+    auto* stepper = new FlightStepper(parent);
+    stepper->setAccessibleName(picker->accessibleName());
+    // The stepper only reports a direction; it rests in the middle of a three-value range.
+    stepper->setRange(-1, 1);
+    stepper->setValue(0);
+    QObject::connect(stepper, &FlightStepper::stepped, picker,
+                     [picker, stepper](std::int64_t value) {
+                         picker->stepBy(value > 0 ? 1 : -1);
+                         stepper->setValue(0);
+                     });
+    pair->addWidget(stepper);
+    return pair;
 }
 
 } // namespace SheetControls

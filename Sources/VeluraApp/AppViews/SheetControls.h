@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTimeEdit>
 #include <QWidget>
@@ -44,5 +45,8 @@ protected:
 
 RoundedField* roundedField(const QString& placeholder, QWidget* parent);
 TimePicker* timePicker(const QString& accessibleLabel, QWidget* parent);
+// The picker followed by a stepper that steps its current section (hours unless the user picked
+// the minutes), wrapping around the day.
+QHBoxLayout* withStepper(QTimeEdit* picker, QWidget* parent);
 
 } // namespace SheetControls

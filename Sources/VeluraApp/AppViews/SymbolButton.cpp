@@ -101,7 +101,7 @@ void SymbolButton::paintEvent(QPaintEvent*) {
         painter.setBrush(FlightPalette::withOpacity(FlightPalette::ink(), 0.06));
         painter.drawRoundedRect(bounds, radius, radius);
     }
-    if (hasFocus()) {
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.6), 1.5));
         painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), radius, radius);

@@ -75,7 +75,7 @@ void TaskListTab::paintEvent(QPaintEvent*) {
         painter.setBrush(FlightPalette::withOpacity(FlightPalette::ink(), 0.05));
         painter.drawRoundedRect(QRectF(rect()), tabRadius, tabRadius);
     }
-    if (hasFocus()) {
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.6), 1.5));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), tabRadius, tabRadius);

@@ -34,7 +34,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
     painter.setBrush(isChecked() ? FlightPalette::accent()
                                  : FlightPalette::withOpacity(FlightPalette::ink(), 0.16));
     painter.drawRoundedRect(track, radius, radius);
-    if (hasFocus()) {
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.5), 1.5));
         painter.drawRoundedRect(track.adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);

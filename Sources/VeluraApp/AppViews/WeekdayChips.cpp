@@ -59,7 +59,7 @@ void WeekdayChip::paintEvent(QPaintEvent*) {
     painter.setBrush(selectedState ? FlightPalette::accent()
                                    : FlightPalette::white(unselectedFillOpacity));
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    if (hasFocus()) {
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.6), 1.5));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), cornerRadius,
