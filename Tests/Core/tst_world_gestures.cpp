@@ -308,7 +308,8 @@ void WorldGesturesTest::circleGestureOpensAGatheringCircle() {
         return;
     }
     QVERIFY(world.suctionCenter());
-    QVERIFY2(distance(*world.suctionCenter(), centre) < 1e-6, ::toString(*world.suctionCenter()));
+    QVERIFY2(distance(*world.suctionCenter(), centre) < 1e-6,
+             describe(*world.suctionCenter()).constData());
     QVERIFY2(qAbs(world.suctionRadius() - radius) < 1e-6,
              qPrintable(QString::number(world.suctionRadius())));
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -65,10 +66,9 @@ bool isAirship(const FlightBody& body) {
     return body.kind == FlightKind::airship;
 }
 
-// The centre of the body's hull, a little above the box centre.
-Point hullCentre(const FlightBody& body) {
-    const double lift = isAirship(body) ? 0.02 * 155 * body.scale : 0.1 * 300 * body.scale;
-    return {body.position.x, body.position.y + lift};
+// How far the centre of the body's hull lies above the centre of its box.
+double hullLift(const FlightBody& body) {
+    return isAirship(body) ? 0.02 * 155 * body.scale : 0.1 * 300 * body.scale;
 }
 
 // How far the hull reaches from its centre along the unit direction n.
@@ -82,6 +82,15 @@ double reach(const FlightBody& body, Vector n) {
     const double rx = 0.43 * 220 * s;
     const double ry = 0.34 * 300 * s;
     return 1 / std::sqrt((n.dx / rx) * (n.dx / rx) + (n.dy / ry) * (n.dy / ry));
+}
+
+// No direction reaches further than this; a little generous so that rounding never makes it
+// skip a pair that touches.
+double farthestReach(const FlightBody& body) {
+    const double s = body.scale;
+    const double far = isAirship(body) ? std::max(0.44 * 380 * s, 0.33 * 155 * s)
+                                       : std::max(0.43 * 220 * s, 0.34 * 300 * s);
+    return far * (1 + 1e-9) + 1e-9;
 }
 
 } // namespace
@@ -293,7 +302,14 @@ void FlightWorld::stepCruising(FlightBody& body, double now, const StepFactors& 
 void FlightWorld::resolveCollisions() {
     // Only these bodies move here and none is added or removed, so pointers into the map stay
     // valid and every push sees the results of the pushes before it.
-    QList<FlightBody*> free;
+    struct Free {
+        FlightBody* body;
+        double depth;    // from the target scale, fixed during the call
+        double lift;     // hull centre above the box centre
+        double farthest; // no direction reaches further
+    };
+    std::vector<Free> free;
+    free.reserve(m_bodyOrder.size());
     for (const QUuid& id : std::as_const(m_bodyOrder)) {
         const auto it = m_bodies.find(id);
         if (it == m_bodies.end())
@@ -301,49 +317,65 @@ void FlightWorld::resolveCollisions() {
         FlightBody& b = *it;
         if (!b.isRecalled && !b.isDragged && !b.isGathered && !b.isDeparting &&
             b.scatterRemaining <= 0 && b.returnProgress >= 1)
-            free.append(&b);
+            free.push_back({&b, b.depth(), hullLift(b), farthestReach(b)});
     }
     if (free.size() < 2)
         return;
 
+    // Depths come from the target scales and do not change here, so the pairs of similar
+    // depth are found once for both passes, in the order the passes visit them. Kept without
+    // a branch per pair, since which pairs match follows no pattern.
+    const std::size_t count = free.size();
+    std::vector<std::pair<std::size_t, std::size_t>> pairs(count * (count - 1) / 2);
+    std::size_t pairCount = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t j = i + 1; j < count; ++j) {
+            pairs[pairCount] = {i, j};
+            pairCount += std::abs(free[i].depth - free[j].depth) < collisionDepthBand ? 1 : 0;
+        }
+    }
+
     for (int pass = 0; pass < collisionPasses; ++pass) {
-        for (qsizetype i = 0; i < free.size(); ++i) {
-            for (qsizetype j = i + 1; j < free.size(); ++j) {
-                FlightBody& a = *free[i];
-                FlightBody& b = *free[j];
-                if (!(std::abs(a.depth() - b.depth()) < collisionDepthBand))
-                    continue;
-                const Vector d = hullCentre(b) - hullCentre(a);
-                double dist = d.length();
-                Vector n;
-                if (dist < 0.001) {
-                    // Exactly on top of each other: part along a direction both phases agree on.
-                    n = {std::cos(a.phase + b.phase), std::sin(a.phase + b.phase)};
-                    dist = 1;
-                } else {
-                    n = d / dist;
-                }
-                const double overlap = reach(a, n) + reach(b, n) - dist;
-                if (!(overlap > 0))
-                    continue;
-                const double wa = collisionWeight(a);
-                const double wb = collisionWeight(b);
-                const double w = wa + wb;
-                const double push = (overlap + collisionSlop) * collisionStiffness;
-                a.position -= n * push * wa / w;
-                b.position += n * push * wb / w;
-                const Vector rel = b.velocity - a.velocity;
-                const double vn = n.dx * rel.dx + n.dy * rel.dy;
-                if (vn < 0) {
-                    const double impulse = -collisionRestitution * vn / w;
-                    a.velocity -= wa * impulse * n;
-                    b.velocity += wb * impulse * n;
-                }
-                a.windTilt -= collisionTilt * n.dx;
-                b.windTilt += collisionTilt * n.dx;
-                a.position = constrained(a.position, a).point;
-                b.position = constrained(b.position, b).point;
+        for (std::size_t p = 0; p < pairCount; ++p) {
+            const Free& fa = free[pairs[p].first];
+            const Free& fb = free[pairs[p].second];
+            FlightBody& a = *fa.body;
+            FlightBody& b = *fb.body;
+            const Vector d{b.position.x - a.position.x,
+                           (b.position.y + fb.lift) - (a.position.y + fa.lift)};
+            // Pairs too far apart to touch in any direction are passed over early.
+            const double bound = fa.farthest + fb.farthest;
+            if (d.dx * d.dx + d.dy * d.dy > bound * bound)
+                continue;
+            double dist = d.length();
+            Vector n;
+            if (dist < 0.001) {
+                // Exactly on top of each other: part along a direction both phases agree on.
+                n = {std::cos(a.phase + b.phase), std::sin(a.phase + b.phase)};
+                dist = 1;
+            } else {
+                n = d / dist;
             }
+            const double overlap = reach(a, n) + reach(b, n) - dist;
+            if (!(overlap > 0))
+                continue;
+            const double wa = collisionWeight(a);
+            const double wb = collisionWeight(b);
+            const double w = wa + wb;
+            const double push = (overlap + collisionSlop) * collisionStiffness;
+            a.position -= n * push * wa / w;
+            b.position += n * push * wb / w;
+            const Vector rel = b.velocity - a.velocity;
+            const double vn = n.dx * rel.dx + n.dy * rel.dy;
+            if (vn < 0) {
+                const double impulse = -collisionRestitution * vn / w;
+                a.velocity -= wa * impulse * n;
+                b.velocity += wb * impulse * n;
+            }
+            a.windTilt -= collisionTilt * n.dx;
+            b.windTilt += collisionTilt * n.dx;
+            a.position = constrained(a.position, a).point;
+            b.position = constrained(b.position, b).point;
         }
     }
 }
