@@ -113,7 +113,15 @@ void SymbolButton::paintEvent(QPaintEvent*) {
     qreal x = bounds.center().x() - contentWidth / 2.0;
     const QColor textColor = FlightPalette::ink();
     const QColor tint = symbolColor.isValid() ? symbolColor : textColor;
-    const QPixmap image = Symbols::pixmap(symbolName, tint, symbolSize, devicePixelRatioF());
+    const qreal ratio = devicePixelRatioF();
+    if (symbolName != cachedName || tint != cachedTint || ratio != cachedRatio ||
+        cachedImage.isNull()) {
+        cachedImage = Symbols::pixmap(symbolName, tint, symbolSize, ratio);
+        cachedName = symbolName;
+        cachedTint = tint;
+        cachedRatio = ratio;
+    }
+    const QPixmap& image = cachedImage;
     painter.save();
     painter.setOpacity(painter.opacity() * symbolOpacity);
     painter.drawPixmap(QPointF(x, bounds.center().y() - symbolSize / 2.0), image);

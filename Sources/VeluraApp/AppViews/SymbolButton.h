@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QString>
 
 // A button showing one of our symbols, alone or before a text: in the sheets' plain button look
@@ -43,4 +44,9 @@ private:
     int verticalPadding = 9;
     qreal radius = 12;
     QSize fixedContent;
+    // The last symbol drawn, kept while name, colour and pixel ratio stay the same.
+    QPixmap cachedImage;
+    QString cachedName;
+    QColor cachedTint;
+    qreal cachedRatio = 0;
 };
