@@ -50,22 +50,23 @@ void typeInto(QLineEdit* field, const QString& text) {
 
 // A sheet with its call log, over a store on disk.
 struct Sheet {
-    StoreOnDisk disk;
+    std::unique_ptr<StoreOnDisk> disk;
     CallLog log;
     std::unique_ptr<ReminderEditorView> view;
 
-    explicit Sheet(const AppState& state, std::optional<QUuid> id = std::nullopt)
-        : disk(state) {
+    explicit Sheet(const AppState& state, std::optional<QUuid> id = std::nullopt,
+                   bool failingWrites = false)
+        : disk(failingWrites ? StoreOnDisk::failing(state) : std::make_unique<StoreOnDisk>(state)) {
         view = std::make_unique<ReminderEditorView>(
-            *disk.store, id, log.record(QStringLiteral("close")),
+            *disk->store, id, log.record(QStringLiteral("close")),
             log.recordId(QStringLiteral("preview")), log.recordId(QStringLiteral("saved")),
-            disk.clock);
+            disk->clock);
         view->resize(520, 620);
     }
 
-    AppStore& store() { return *disk.store; }
+    AppStore& store() { return *disk->store; }
     std::optional<ReminderRule> savedRule(QUuid id) const {
-        const std::optional<TaskItem> item = disk.store->item(id);
+        const std::optional<TaskItem> item = disk->store->item(id);
         return item ? item->reminder : std::nullopt;
     }
 };
@@ -92,6 +93,7 @@ private Q_SLOTS:
     void buttonsNeedATitle();
     void keysCancelAndSave();
     void deleteRemovesAndCloses();
+    void failedWritesKeepSheetOpen();
 };
 
 void ReminderEditorTest::newReminderOpensWithDefaults() {
@@ -252,6 +254,7 @@ void ReminderEditorTest::unselectingEveryChipShowsStoreWeekdayMessage() {
     QCOMPARE(view.weekdayChips()->weekdays(), Weekdays{});
     QCOMPARE(accessibleValue(view.weekdayChips()->chip(7)), QStringLiteral("未选"));
     view.saveButton()->click();
+    view.previewButton()->click();
     QVERIFY(sheet.log.calls.isEmpty());
     const QString message = QStringLiteral("请选择提醒的星期。");
     QCOMPARE(sheet.store().errorMessage(), std::optional<QString>(message));
@@ -382,6 +385,22 @@ void ReminderEditorTest::deleteRemovesAndCloses() {
     sheet.view->deleteButton()->click();
     QCOMPARE(sheet.log.calls, QStringList{QStringLiteral("close")});
     QVERIFY(!sheet.store().item(reminderId));
+}
+
+void ReminderEditorTest::failedWritesKeepSheetOpen() {
+    Sheet sheet(stateWith({reminderItem(Fixtures::everyHour())}), reminderId, true);
+    ReminderEditorView& view = *sheet.view;
+    view.titleField()->setText(QStringLiteral("喝口水吧"));
+    view.previewButton()->click();
+    view.saveButton()->click();
+    QVERIFY(sheet.log.calls.isEmpty());
+    QVERIFY(sheet.store().errorMessage().has_value());
+    QCOMPARE(view.findChild<StoreError*>()->message(), *sheet.store().errorMessage());
+    QCOMPARE(view.titleField()->text(), QStringLiteral("喝口水吧"));
+
+    view.deleteButton()->click();
+    QVERIFY(sheet.log.calls.isEmpty());
+    QVERIFY(sheet.store().item(reminderId).has_value());
 }
 
 QTEST_MAIN(ReminderEditorTest)

@@ -124,6 +124,7 @@ private Q_SLOTS:
     void pauseButtonFlipsFloating();
     void buttonsAndMenuCallTheirActions();
     void leavesStoreMessageInPlace();
+    void failedChangeLeavesRowsAsTheyWere();
     void longTitleWrapsToThreeLines();
 };
 
@@ -400,6 +401,19 @@ void TaskListViewTest::leavesStoreMessageInPlace() {
     view.searchField()->setText(QStringLiteral("书"));
     QCOMPARE(disk.store->errorMessage(), message);
     QCOMPARE(view.findChild<StoreError*>()->message(), *message);
+}
+
+void TaskListViewTest::failedChangeLeavesRowsAsTheyWere() {
+    const std::unique_ptr<StoreOnDisk> disk = StoreOnDisk::failing(sampleState(), now);
+    TaskListView view(*disk->store, {}, disk->clock);
+    view.setTimeZone(shanghai);
+    const QStringList before = titles(view.rows());
+    view.rows().value(0)->completeButton()->click();
+    QVERIFY(disk->store->errorMessage().has_value());
+    QCOMPARE(view.findChild<StoreError*>()->message(), *disk->store->errorMessage());
+    QCOMPARE(titles(view.rows()), before);
+    view.pauseButton()->click();
+    QCOMPARE(view.pauseButton()->text(), QStringLiteral("暂停漂浮"));
 }
 
 void TaskListViewTest::longTitleWrapsToThreeLines() {

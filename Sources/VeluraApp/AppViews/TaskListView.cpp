@@ -71,7 +71,7 @@ TaskListView::TaskListView(AppStore& store, Actions listActions, const Clock& cl
     , store(store)
     , actions(std::move(listActions))
     , clock(clock)
-    , zone(QTimeZone::systemTimeZone())
+    , zone(Calendar::current().timeZone())
     , tabs(new TaskListTabs(this))
     , scroll(new QScrollArea(this))
     , rowHost(new QWidget)
