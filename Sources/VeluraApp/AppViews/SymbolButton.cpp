@@ -33,13 +33,14 @@ void SymbolButton::setSymbol(const QString& symbol) {
     update();
 }
 
-void SymbolButton::setSymbolColor(const QColor& color) {
-    symbolColor = color;
+void SymbolButton::setSymbolTint(std::function<QColor()> tint) {
+    symbolTint = std::move(tint);
     update();
 }
 
 void SymbolButton::setSymbolSize(int pixels) {
     symbolSize = pixels;
+    cachedImage = QPixmap();
     updateGeometry();
     update();
 }
@@ -112,7 +113,7 @@ void SymbolButton::paintEvent(QPaintEvent*) {
     const qreal contentWidth = symbolSize + textWidth;
     qreal x = bounds.center().x() - contentWidth / 2.0;
     const QColor textColor = FlightPalette::ink();
-    const QColor tint = symbolColor.isValid() ? symbolColor : textColor;
+    const QColor tint = symbolTint ? symbolTint() : textColor;
     const qreal ratio = devicePixelRatioF();
     if (symbolName != cachedName || tint != cachedTint || ratio != cachedRatio ||
         cachedImage.isNull()) {

@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
+
 // A button showing one of our symbols, alone or before a text: in the sheets' plain button look
 // (FlightButton's), on a glass card, or bare.
 class SymbolButton : public QAbstractButton {
@@ -17,8 +19,9 @@ public:
 
     QString symbol() const { return symbolName; }
     void setSymbol(const QString& symbol);
-    // The symbol's colour; invalid = the text colour.
-    void setSymbolColor(const QColor& color);
+    // The symbol's colour, asked for at every paint so it follows light and dark; none = the
+    // text colour.
+    void setSymbolTint(std::function<QColor()> tint);
     void setSymbolSize(int pixels);
     // Fades the symbol alone, e.g. the tertiary clear button.
     void setSymbolOpacity(double opacity);
@@ -37,7 +40,7 @@ protected:
 private:
     QString symbolName;
     Look look;
-    QColor symbolColor;
+    std::function<QColor()> symbolTint;
     int symbolSize = 13;
     double symbolOpacity = 1.0;
     int horizontalPadding = 15;

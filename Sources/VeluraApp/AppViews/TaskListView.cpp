@@ -1,6 +1,7 @@
 #include "AppViews/TaskListView.h"
 
 #include "AppStore/AppStore.h"
+#include "AppViews/SheetControls.h"
 #include "AppViews/SymbolButton.h"
 #include "AppViews/TaskListEmptyState.h"
 #include "AppViews/TaskListRows.h"
@@ -137,6 +138,7 @@ QWidget* TaskListView::buildSearchRow() {
     clearSearch = new SymbolButton(QStringLiteral("xmark.circle.fill"), QString(),
                                    SymbolButton::Look::bare, field);
     clearSearch->setSymbolSize(searchSymbolSize);
+    clearSearch->setSymbolTint(&FlightPalette::tertiary);
     clearSearch->setAccessibleName(QStringLiteral("清除搜索"));
     clearSearch->setFocusPolicy(Qt::NoFocus);
     clearSearch->hide();
@@ -156,6 +158,9 @@ QWidget* TaskListView::buildSearchRow() {
     newControl->setAccessibleName(QStringLiteral("新建事项"));
     newControl->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     menu = new QMenu(newControl);
+    menu->setStyleSheet(SheetControls::menuStyleSheet());
+    connect(menu, &QMenu::aboutToShow, menu,
+            [this] { menu->setStyleSheet(SheetControls::menuStyleSheet()); });
     const auto entry = [this](const QString& title, std::function<void()> Actions::*action) {
         menu->addAction(title, this, [this, action] {
             if (const std::function<void()> run = actions.*action)

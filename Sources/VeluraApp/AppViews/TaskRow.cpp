@@ -49,7 +49,7 @@ TaskRow::TaskRow(Actions rowActions, QWidget* parent)
 
     completeControl->setFixedContentSize(completeFrame);
     completeControl->setSymbolSize(completeSymbolSize);
-    completeControl->setSymbolColor(FlightPalette::accent());
+    completeControl->setSymbolTint(&FlightPalette::accent);
     row->addWidget(completeControl, 0, Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout;
