@@ -1,9 +1,11 @@
+#include "GlassTheme/FieldLook.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightGlassBackground.h"
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/FlightPalette.h"
 #include "GlassTheme/FlightSheet.h"
 #include "GlassTheme/GlassCard.h"
+#include "GlassTheme/NumberField.h"
 #include "GlassTheme/StoreError.h"
 #include "GlassTheme/Symbols.h"
 #include "GlassTheme/WritingField.h"
@@ -339,11 +341,14 @@ void GlassThemeTest::schemeSwitchRecoloursOpenSheets() {
                       QStringLiteral("flag"), [] {});
     FlightLabel hint(QStringLiteral("可减少 3 个"), 12, FlightLabel::Tone::muted);
     sheet.addRow(&hint);
+    NumberField field(QStringLiteral("个数"));
+    sheet.addRow(&field);
     sheet.resize(490, 370);
     sheet.show();
     const QColor lightTitle = sheet.titleLabel()->palette().color(QPalette::WindowText);
     const QColor lightHint = hint.palette().color(QPalette::WindowText);
     const QImage lightPane = render(sheet);
+    const QString lightField = field.styleSheet();
 
     // Qt posts the application's palette change to the windows.
     QApplication::setPalette(schemePalette(true));
@@ -352,8 +357,10 @@ void GlassThemeTest::schemeSwitchRecoloursOpenSheets() {
     QCOMPARE(hint.palette().color(QPalette::WindowText), FlightPalette::muted());
     QVERIFY(hint.palette().color(QPalette::WindowText) != lightHint);
     QVERIFY(render(sheet) != lightPane);
-    sheet.setParent(nullptr);
+    QCOMPARE(field.styleSheet(), FieldLook::styleSheet(QStringLiteral("QLineEdit")));
+    QVERIFY(field.styleSheet() != lightField);
     hint.setParent(nullptr);
+    field.setParent(nullptr);
 }
 
 void GlassThemeTest::accentAndCoralAreFixed() {

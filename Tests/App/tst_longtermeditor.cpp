@@ -169,6 +169,10 @@ void LongTermEditorTest::keysCancelAndSave() {
 
     QTest::keyClick(view.titleField()->editor(), Qt::Key_Escape);
     QCOMPARE(harness.closes, 2);
+    // Ctrl+W reaches the header's close even while the cursor is in the title.
+    QTest::keyClick(view.titleField()->editor(), Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(harness.closes, 3);
+    QCOMPARE(view.title(), QStringLiteral("学画画"));
     QCOMPARE(harness.store->state().items.size(), 1);
 }
 

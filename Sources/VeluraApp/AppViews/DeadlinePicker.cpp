@@ -3,9 +3,9 @@
 #include "GlassTheme/FieldLook.h"
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightStepper.h"
+#include "GlassTheme/SchemeNotifier.h"
 
 #include <QDateTimeEdit>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLocale>
 
@@ -27,7 +27,9 @@ DeadlinePicker::DeadlinePicker(QWidget* parent)
     field->setFont(FlightFont::font(13));
     field->setAccessibleName(QStringLiteral("截止"));
     field->setMinimumWidth(136);
-    field->setStyleSheet(FieldLook::styleSheet(QStringLiteral("QDateTimeEdit")));
+    FieldLook::apply(field, QStringLiteral("QDateTimeEdit"));
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
+            [this] { FieldLook::apply(field, QStringLiteral("QDateTimeEdit")); });
 
     // The stepper only reports direction: it rests at 0 between steps.
     sectionStepper->setRange(-1, 1);
@@ -37,11 +39,4 @@ DeadlinePicker::DeadlinePicker(QWidget* parent)
         field->stepBy(static_cast<int>(direction));
     });
     connect(field, &QDateTimeEdit::dateTimeChanged, this, &DeadlinePicker::dateTimeChanged);
-}
-
-void DeadlinePicker::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ApplicationPaletteChange) {
-        field->setStyleSheet(FieldLook::styleSheet(QStringLiteral("QDateTimeEdit")));
-    }
-    QWidget::changeEvent(event);
 }

@@ -19,9 +19,6 @@ public:
 Q_SIGNALS:
     void dateTimeChanged(const QDateTime& dateTime);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     QDateTimeEdit* field;
     FlightStepper* sectionStepper;

@@ -2,11 +2,13 @@
 
 #include "AppStore/AppStore.h"
 #include "AppViews/SheetKeys.h"
+#include "GlassTheme/FieldLook.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/FlightPalette.h"
 #include "GlassTheme/FlightSheet.h"
+#include "GlassTheme/SchemeNotifier.h"
 #include "GlassTheme/StoreError.h"
 #include "Models/Clock.h"
 
@@ -52,6 +54,9 @@ DueView::DueView(AppStore& store, QUuid itemId, std::function<void()> close, con
     scroll->viewport()->setAutoFillBackground(false);
     titleText->setAutoFillBackground(false);
     scroll->setMaximumHeight(maximumTextHeight);
+    FieldLook::applyScrollBar(scroll->verticalScrollBar());
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
+            [this] { FieldLook::applyScrollBar(scroll->verticalScrollBar()); });
     scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     frame->addRow(scroll);
 

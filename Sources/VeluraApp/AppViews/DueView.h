@@ -1,9 +1,6 @@
 #pragma once
 
-// moc cannot parse the standard <compare> header that Clock.h needs.
-#ifndef Q_MOC_RUN
 #include "Models/Clock.h"
-#endif
 
 #include <QList>
 #include <QUuid>

@@ -1,10 +1,7 @@
 #pragma once
 
-// moc cannot parse the standard <compare> header that Date.h needs.
-#ifndef Q_MOC_RUN
 #include "Models/Clock.h"
 #include "Models/Date.h"
-#endif
 
 #include <QUuid>
 #include <QWidget>

@@ -2,6 +2,9 @@
 
 #include "GlassTheme/FlightPalette.h"
 
+#include <QScrollBar>
+#include <QWidget>
+
 QString FieldLook::styleSheet(const QString& selector) {
     const bool dark = FlightPalette::isDark();
     const QColor border = dark ? FlightPalette::white(0.2) : QColor::fromRgbF(0, 0, 0, 0.16f);
@@ -16,4 +19,32 @@ QString FieldLook::styleSheet(const QString& selector) {
         .arg(selector, border.name(QColor::HexArgb), fill.name(QColor::HexArgb),
              FlightPalette::ink().name(QColor::HexArgb), focus.name(QColor::HexArgb),
              selection.name(QColor::HexArgb), FlightPalette::tertiary().name(QColor::HexArgb));
+}
+
+QString FieldLook::scrollBarStyleSheet() {
+    const QColor handle =
+        FlightPalette::isDark() ? FlightPalette::white(0.3) : QColor::fromRgbF(0, 0, 0, 0.26f);
+    return QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px;"
+                          " margin: 2px 1px 2px 1px; }"
+                          "QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
+                          " min-height: 24px; }"
+                          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                          " { height: 0px; }"
+                          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                          " { background: transparent; }")
+        .arg(handle.name(QColor::HexArgb));
+}
+
+void FieldLook::apply(QWidget* widget, const QString& selector) {
+    const QString sheet = styleSheet(selector);
+    if (widget->styleSheet() != sheet) {
+        widget->setStyleSheet(sheet);
+    }
+}
+
+void FieldLook::applyScrollBar(QScrollBar* bar) {
+    const QString sheet = scrollBarStyleSheet();
+    if (bar->styleSheet() != sheet) {
+        bar->setStyleSheet(sheet);
+    }
 }

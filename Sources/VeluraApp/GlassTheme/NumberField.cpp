@@ -2,8 +2,8 @@
 
 #include "GlassTheme/FieldLook.h"
 #include "GlassTheme/FlightFont.h"
+#include "GlassTheme/SchemeNotifier.h"
 
-#include <QEvent>
 #include <QIntValidator>
 #include <QLocale>
 
@@ -19,6 +19,7 @@ NumberField::NumberField(const QString& title, QWidget* parent)
     setFont(FlightFont::font(13));
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     applyLook();
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this, [this] { applyLook(); });
     connect(this, &QLineEdit::textEdited, this, [this] { Q_EMIT valueEdited(value()); });
 }
 
@@ -39,13 +40,5 @@ void NumberField::setValue(int value) {
 }
 
 void NumberField::applyLook() {
-    setStyleSheet(FieldLook::styleSheet(QStringLiteral("QLineEdit")));
-}
-
-void NumberField::changeEvent(QEvent* event) {
-    // Only the application's switch: setting the style sheet itself sends PaletteChange.
-    if (event->type() == QEvent::ApplicationPaletteChange) {
-        applyLook();
-    }
-    QLineEdit::changeEvent(event);
+    FieldLook::apply(this, QStringLiteral("QLineEdit"));
 }

@@ -19,9 +19,6 @@ Q_SIGNALS:
     // Each edit by the user, with the value now in the field (none while it is not a number).
     void valueEdited(std::optional<int> value);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void applyLook();
 };
