@@ -49,7 +49,7 @@ TaskRow::TaskRow(Actions rowActions, QWidget* parent)
 
     completeControl->setFixedContentSize(completeFrame);
     completeControl->setSymbolSize(completeSymbolSize);
-    completeControl->setSymbolColor(FlightPalette::accent());
+    completeControl->setSymbolTint(&FlightPalette::accent);
     row->addWidget(completeControl, 0, Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout;
@@ -130,9 +130,12 @@ QString TaskRow::markSymbol() const {
 }
 
 void TaskRow::applyColors() {
-    if (!mark.isEmpty()) {
-        markView->setPixmap(
-            Symbols::pixmap(mark, FlightPalette::accent(), markSymbolSize, devicePixelRatioF()));
+    // Rendering a symbol is the dearest part of refilling a row: only redo it when it changes.
+    const qreal ratio = devicePixelRatioF();
+    if (!mark.isEmpty() && (mark != markDrawn || ratio != markRatio)) {
+        markView->setPixmap(Symbols::pixmap(mark, FlightPalette::accent(), markSymbolSize, ratio));
+        markDrawn = mark;
+        markRatio = ratio;
     }
     titleView->setColor(FlightPalette::ink());
     titleView->setStrikeColor(
