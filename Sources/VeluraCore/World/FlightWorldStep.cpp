@@ -65,10 +65,9 @@ bool isAirship(const FlightBody& body) {
     return body.kind == FlightKind::airship;
 }
 
-// The centre of the body's hull, a little above the box centre.
-Point hullCentre(const FlightBody& body) {
-    const double lift = isAirship(body) ? 0.02 * 155 * body.scale : 0.1 * 300 * body.scale;
-    return {body.position.x, body.position.y + lift};
+// How far the centre of the body's hull lies above the centre of its box.
+double hullLift(const FlightBody& body) {
+    return isAirship(body) ? 0.02 * 155 * body.scale : 0.1 * 300 * body.scale;
 }
 
 // How far the hull reaches from its centre along the unit direction n.
@@ -82,6 +81,15 @@ double reach(const FlightBody& body, Vector n) {
     const double rx = 0.43 * 220 * s;
     const double ry = 0.34 * 300 * s;
     return 1 / std::sqrt((n.dx / rx) * (n.dx / rx) + (n.dy / ry) * (n.dy / ry));
+}
+
+// No direction reaches further than this; a little generous so that rounding never makes it
+// skip a pair that touches.
+double farthestReach(const FlightBody& body) {
+    const double s = body.scale;
+    const double far = isAirship(body) ? std::max(0.44 * 380 * s, 0.33 * 155 * s)
+                                       : std::max(0.43 * 220 * s, 0.34 * 300 * s);
+    return far * (1 + 1e-9) + 1e-9;
 }
 
 } // namespace
@@ -293,7 +301,13 @@ void FlightWorld::stepCruising(FlightBody& body, double now, const StepFactors& 
 void FlightWorld::resolveCollisions() {
     // Only these bodies move here and none is added or removed, so pointers into the map stay
     // valid and every push sees the results of the pushes before it.
-    QList<FlightBody*> free;
+    struct Free {
+        FlightBody* body;
+        double depth;    // from the target scale, fixed during the call
+        double lift;     // hull centre above the box centre
+        double farthest; // no direction reaches further
+    };
+    QList<Free> free;
     for (const QUuid& id : std::as_const(m_bodyOrder)) {
         const auto it = m_bodies.find(id);
         if (it == m_bodies.end())
@@ -301,19 +315,26 @@ void FlightWorld::resolveCollisions() {
         FlightBody& b = *it;
         if (!b.isRecalled && !b.isDragged && !b.isGathered && !b.isDeparting &&
             b.scatterRemaining <= 0 && b.returnProgress >= 1)
-            free.append(&b);
+            free.append({&b, b.depth(), hullLift(b), farthestReach(b)});
     }
     if (free.size() < 2)
         return;
 
     for (int pass = 0; pass < collisionPasses; ++pass) {
         for (qsizetype i = 0; i < free.size(); ++i) {
+            const Free& fa = free[i];
+            FlightBody& a = *fa.body;
             for (qsizetype j = i + 1; j < free.size(); ++j) {
-                FlightBody& a = *free[i];
-                FlightBody& b = *free[j];
-                if (!(std::abs(a.depth() - b.depth()) < collisionDepthBand))
+                const Free& fb = free[j];
+                if (!(std::abs(fa.depth - fb.depth) < collisionDepthBand))
                     continue;
-                const Vector d = hullCentre(b) - hullCentre(a);
+                FlightBody& b = *fb.body;
+                const Vector d{b.position.x - a.position.x,
+                               (b.position.y + fb.lift) - (a.position.y + fa.lift)};
+                // Pairs too far apart to touch in any direction are passed over early.
+                const double bound = fa.farthest + fb.farthest;
+                if (d.dx * d.dx + d.dy * d.dy > bound * bound)
+                    continue;
                 double dist = d.length();
                 Vector n;
                 if (dist < 0.001) {
