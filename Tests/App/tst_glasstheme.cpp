@@ -1,19 +1,29 @@
+#include "GlassTheme/FieldLook.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightGlassBackground.h"
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/FlightPalette.h"
 #include "GlassTheme/FlightSheet.h"
 #include "GlassTheme/GlassCard.h"
+#include "GlassTheme/NumberField.h"
+#include "GlassTheme/StoreError.h"
 #include "GlassTheme/Symbols.h"
 #include "GlassTheme/WritingField.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include "SheetFixtures.h"
 
 namespace {
 
@@ -64,6 +74,9 @@ private Q_SLOTS:
     void placeholderShowsOnlyForEmptyText_data();
     void placeholderShowsOnlyForEmptyText();
     void writingFieldTakesFocusWhenShown();
+
+    void storeErrorFollowsTheStore();
+    void longStoreErrorWrapsAndPushesTheRowsBelow();
 
     void schemeDecidesGlassOpacities_data();
     void schemeDecidesGlassOpacities();
@@ -226,6 +239,70 @@ void GlassThemeTest::writingFieldTakesFocusWhenShown() {
     QVERIFY(field->isFocused());
 }
 
+void GlassThemeTest::storeErrorFollowsTheStore() {
+    SheetFixtures::StoreHarness harness(SheetFixtures::stateWith(1));
+    harness.store->removeEmptyBalloons(0);
+    const QString refusal = QStringLiteral("请至少移除一个空热气球。");
+    QCOMPARE(harness.store->errorMessage(), std::optional<QString>(refusal));
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* error = new StoreError(*harness.store, &window);
+    layout->addWidget(error);
+    window.resize(400, 200);
+    window.show();
+    // A message pending when the sheet opens is shown at once.
+    QVERIFY(error->isVisible());
+    QCOMPARE(error->message(), refusal);
+    QCOMPARE(error->accessibleName(), QStringLiteral("保存失败：") + refusal);
+
+    harness.store->clearError();
+    QVERIFY(!error->isVisible());
+    harness.store->addBalloons(-1);
+    QVERIFY(error->isVisible());
+    QCOMPARE(error->message(), QStringLiteral("请至少添加一个热气球。"));
+    // A successful save clears it.
+    harness.store->addBalloons(1);
+    QVERIFY(!error->isVisible());
+    QCOMPARE(error->accessibleName(), QString());
+}
+
+void GlassThemeTest::longStoreErrorWrapsAndPushesTheRowsBelow() {
+    // An unreadable state file deep in a long folder gives a long message: it names the path.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("a-rather-long-folder-name/").repeated(4));
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("state.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[]");
+    file.close();
+    AppStore store(file.fileName());
+    QVERIFY(store.errorMessage().has_value());
+
+    FlightSheet sheet(QStringLiteral("减少热气球"), QString(), QStringLiteral("minus.circle"),
+                      [] {});
+    auto* error = new StoreError(store, &sheet);
+    auto* below = new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, &sheet);
+    sheet.addRow(error);
+    sheet.addRow(below);
+    sheet.addStretch();
+    sheet.resize(470, 500);
+    sheet.show();
+    sheet.layout()->activate();
+
+    QCOMPARE(error->message(), *store.errorMessage());
+    const int lineHeight = QFontMetrics(error->font()).height();
+    QVERIFY2(error->height() >= 3 * lineHeight, qPrintable(QString::number(error->height())));
+    QVERIFY(error->height() >= error->heightForWidth(error->width()));
+    QVERIFY(below->y() >= error->geometry().bottom() + FlightSheet::rowSpacing);
+
+    // Without a message it takes neither room nor spacing.
+    store.clearError();
+    sheet.layout()->activate();
+    QVERIFY(!error->isVisible());
+    QCOMPARE(below->y(), FlightSheet::inset + 48 + FlightSheet::rowSpacing);
+}
+
 void GlassThemeTest::schemeDecidesGlassOpacities_data() {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<double>("cardFill");
@@ -264,11 +341,14 @@ void GlassThemeTest::schemeSwitchRecoloursOpenSheets() {
                       QStringLiteral("flag"), [] {});
     FlightLabel hint(QStringLiteral("可减少 3 个"), 12, FlightLabel::Tone::muted);
     sheet.addRow(&hint);
+    NumberField field(QStringLiteral("个数"));
+    sheet.addRow(&field);
     sheet.resize(490, 370);
     sheet.show();
     const QColor lightTitle = sheet.titleLabel()->palette().color(QPalette::WindowText);
     const QColor lightHint = hint.palette().color(QPalette::WindowText);
     const QImage lightPane = render(sheet);
+    const QString lightField = field.styleSheet();
 
     // Qt posts the application's palette change to the windows.
     QApplication::setPalette(schemePalette(true));
@@ -277,8 +357,10 @@ void GlassThemeTest::schemeSwitchRecoloursOpenSheets() {
     QCOMPARE(hint.palette().color(QPalette::WindowText), FlightPalette::muted());
     QVERIFY(hint.palette().color(QPalette::WindowText) != lightHint);
     QVERIFY(render(sheet) != lightPane);
-    sheet.setParent(nullptr);
+    QCOMPARE(field.styleSheet(), FieldLook::styleSheet(QStringLiteral("QLineEdit")));
+    QVERIFY(field.styleSheet() != lightField);
     hint.setParent(nullptr);
+    field.setParent(nullptr);
 }
 
 void GlassThemeTest::accentAndCoralAreFixed() {

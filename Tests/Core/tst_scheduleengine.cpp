@@ -1,4 +1,3 @@
-// moc cannot parse <compare> (from Models/Date.h) unless a Qt header came first.
 #include <QtTest>
 
 #include "Fixtures.h"

@@ -8,6 +8,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVariantAnimation>
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 constexpr qreal cornerRadius = 12;
 constexpr int horizontalInset = 15;
 constexpr int verticalInset = 9;
+constexpr int borderlessInset = 2;
 constexpr int pressDurationMs = 120;
 constexpr qreal shadowBlur = 7;
 constexpr qreal shadowOffsetY = 3;
@@ -26,8 +28,10 @@ FlightButton::FlightButton(const QString& text, Look look, QWidget* parent)
     , buttonLook(look)
     , pressAnimation(new QVariantAnimation(this)) {
     setFont(FlightFont::font(13, QFont::DemiBold));
-    setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    // Clicking a button leaves the keyboard focus where the user was writing; Tab still
+    // reaches it.
+    setFocusPolicy(Qt::TabFocus);
     setAutoDefault(false);
     pressAnimation->setDuration(pressDurationMs);
     pressAnimation->setEasingCurve(QEasingCurve::OutCubic);
@@ -58,7 +62,10 @@ QColor FlightButton::textColor() const {
 
 QSize FlightButton::sizeHint() const {
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(text()) + 2 * horizontalInset,
+    const int chevron = menu() != nullptr ? 14 : 0;
+    // Borderless buttons have no chrome to pad: their text lines up with the rows above.
+    const int inset = buttonLook == Look::borderless ? borderlessInset : horizontalInset;
+    return QSize(metrics.horizontalAdvance(text()) + 2 * inset + chevron,
                  metrics.height() + 2 * verticalInset);
 }
 
@@ -118,9 +125,27 @@ void FlightButton::paintEvent(QPaintEvent*) {
                                 cornerRadius - 0.5);
     }
 
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.6), 2.0));
+        painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), cornerRadius - 1, cornerRadius - 1);
+    }
+
+    QRectF textArea = bounds;
+    if (menu() != nullptr) {
+        // A menu button: a small chevron at the trailing edge, the title centred before it.
+        const QPointF tip(bounds.right() - horizontalInset + 1, bounds.center().y() + 1.5);
+        QPainterPath chevron;
+        chevron.moveTo(tip.x() - 7, tip.y() - 3);
+        chevron.lineTo(tip.x() - 3.5, tip.y() + 0.5);
+        chevron.lineTo(tip.x(), tip.y() - 3);
+        painter.setPen(QPen(textColor(), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(chevron);
+        textArea.setRight(tip.x() - 7);
+    }
     painter.setPen(textColor());
     painter.setFont(font());
-    painter.drawText(bounds, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    painter.drawText(textArea, Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }
 
 void FlightButton::changeEvent(QEvent* event) {

@@ -53,7 +53,6 @@ public:
     explicit CloseButton(QWidget* parent)
         : QAbstractButton(parent) {
         setFixedSize(closeSide, closeSide);
-        setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
     }
 
@@ -160,18 +159,12 @@ void FlightSheet::runClose() {
 }
 
 void FlightSheet::applyColors() {
-    QPalette palette = this->palette();
     const QColor ink = FlightPalette::ink();
-    palette.setColor(QPalette::WindowText, ink);
-    palette.setColor(QPalette::Text, ink);
-    palette.setColor(QPalette::ButtonText, ink);
-    palette.setColor(QPalette::Highlight, FlightPalette::accent());
-    palette.setColor(QPalette::Link, FlightPalette::accent());
-    setPalette(palette);
-
-    QPalette secondary = subtitleText->palette();
-    secondary.setColor(QPalette::WindowText, FlightPalette::muted());
-    subtitleText->setPalette(secondary);
+    FlightPalette::setColor(this, QPalette::WindowText, ink);
+    FlightPalette::setColor(this, QPalette::Text, ink);
+    FlightPalette::setColor(this, QPalette::ButtonText, ink);
+    FlightPalette::setColor(this, QPalette::Highlight, FlightPalette::accent());
+    FlightPalette::setColor(subtitleText, QPalette::WindowText, FlightPalette::muted());
 }
 
 void FlightSheet::paintEvent(QPaintEvent*) {

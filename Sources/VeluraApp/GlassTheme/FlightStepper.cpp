@@ -33,7 +33,7 @@ void paintChevron(QPainter& painter, QPointF center, bool up, const QColor& colo
 FlightStepper::FlightStepper(QWidget* parent)
     : QWidget(parent) {
     setFixedSize(sizeHint());
-    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void FlightStepper::setValue(std::int64_t value) {

@@ -1,5 +1,6 @@
 #include "GlassTheme/WritingField.h"
 
+#include "GlassTheme/FieldLook.h"
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightPalette.h"
 #include "GlassTheme/GlassCard.h"
@@ -7,6 +8,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,14 +66,13 @@ bool WritingField::isFocused() const {
 }
 
 void WritingField::applyColors() {
-    QPalette palette = textEditor->palette();
-    palette.setColor(QPalette::Text, FlightPalette::ink());
-    palette.setColor(QPalette::PlaceholderText, FlightPalette::tertiary());
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Highlight,
-                     FlightPalette::withOpacity(FlightPalette::accent(), 0.35));
-    palette.setColor(QPalette::HighlightedText, FlightPalette::ink());
-    textEditor->setPalette(palette);
+    FlightPalette::setColor(textEditor, QPalette::Text, FlightPalette::ink());
+    FlightPalette::setColor(textEditor, QPalette::PlaceholderText, FlightPalette::tertiary());
+    FlightPalette::setColor(textEditor, QPalette::Base, Qt::transparent);
+    FlightPalette::setColor(textEditor, QPalette::Highlight,
+                            FlightPalette::withOpacity(FlightPalette::accent(), 0.35));
+    FlightPalette::setColor(textEditor, QPalette::HighlightedText, FlightPalette::ink());
+    FieldLook::applyScrollBar(textEditor->verticalScrollBar());
 }
 
 void WritingField::paintEvent(QPaintEvent*) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <compare>
-
 class QDateTime;
 
 // An absolute moment: seconds since 2001-01-01 00:00:00 UTC as a double, the form the state file
@@ -18,7 +16,17 @@ struct Date {
     static Date fromDateTime(const QDateTime& dateTime);
     QDateTime toDateTime() const; // millisecond precision, for display and calendar work
 
-    friend auto operator<=>(const Date&, const Date&) = default;
+    // Spelled out rather than <=>: moc cannot parse the spaceship operator in headers it scans.
+    friend bool operator==(Date a, Date b) {
+        return a.secondsSinceReference == b.secondsSinceReference;
+    }
+    friend bool operator!=(Date a, Date b) { return !(a == b); }
+    friend bool operator<(Date a, Date b) {
+        return a.secondsSinceReference < b.secondsSinceReference;
+    }
+    friend bool operator>(Date a, Date b) { return b < a; }
+    friend bool operator<=(Date a, Date b) { return !(b < a); }
+    friend bool operator>=(Date a, Date b) { return !(a < b); }
     friend Date operator+(Date date, double seconds) {
         return Date{date.secondsSinceReference + seconds};
     }

@@ -1,0 +1,117 @@
+#include "AppViews/ClampedText.h"
+
+#include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace {
+
+// The centre of an ideograph's body above the baseline, in ems.
+constexpr qreal strikeHeight = 0.36;
+
+} // namespace
+
+ClampedText::ClampedText(int maximumLines, QWidget* parent)
+    : QWidget(parent)
+    , maxLines(maximumLines) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ClampedText::setText(const QString& text) {
+    if (text == fullText)
+        return;
+    fullText = text;
+    updateGeometry();
+    update();
+}
+
+void ClampedText::setColor(const QColor& newColor) {
+    color = newColor;
+    update();
+}
+
+void ClampedText::setStrikeColor(const QColor& newColor) {
+    strike = newColor;
+    update();
+}
+
+QStringList ClampedText::lines(int width) const {
+    QStringList result;
+    if (fullText.isEmpty() || width <= 0)
+        return result;
+    const QFontMetrics metrics(font());
+    QString text = fullText;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (result.size() == maxLines - 1) {
+            // The last allowed line takes the rest of the text, elided.
+            QString rest = text.mid(line.textStart());
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            const bool more =
+                layout.createLine().isValid() || metrics.horizontalAdvance(rest) > width;
+            result.append(more ? metrics.elidedText(rest, Qt::ElideRight, width) : rest);
+            break;
+        }
+        result.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return result;
+}
+
+int ClampedText::heightForWidth(int width) const {
+    const int count = std::max(1, static_cast<int>(lines(width).size()));
+    return count * QFontMetrics(font()).lineSpacing();
+}
+
+QSize ClampedText::sizeHint() const {
+    const QFontMetrics metrics(font());
+    const int width = std::min(metrics.horizontalAdvance(fullText), 400);
+    return QSize(width, heightForWidth(std::max(width, 1)));
+}
+
+QSize ClampedText::minimumSizeHint() const {
+    return QSize(0, QFontMetrics(font()).lineSpacing());
+}
+
+void ClampedText::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font());
+    const QFontMetrics metrics(font());
+    int y = 0;
+    for (const QString& line : lines(width())) {
+        const qreal baseline = y + metrics.ascent();
+        painter.setPen(color.isValid() ? color : palette().color(QPalette::WindowText));
+        painter.drawText(QPointF(0, baseline), line);
+        if (strike.isValid()) {
+            // Through the middle of the glyphs: Chinese characters sit higher above the baseline
+            // than the font's own strike-out position assumes.
+            const qreal middle = baseline - QFontInfo(font()).pixelSize() * strikeHeight;
+            painter.setPen(QPen(strike, 1.0));
+            painter.drawLine(QPointF(0, middle),
+                             QPointF(std::min(metrics.horizontalAdvance(line), width()), middle));
+        }
+        y += metrics.lineSpacing();
+    }
+}
+
+void ClampedText::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        updateGeometry();
+        update();
+    }
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+// Text wrapped to at most a few lines, the last one elided, optionally struck through with a line
+// of its own colour. QLabel can neither cap its lines nor colour its strike-out.
+class ClampedText : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClampedText(int maximumLines, QWidget* parent = nullptr);
+
+    QString text() const { return fullText; }
+    void setText(const QString& text);
+    void setColor(const QColor& color);
+    // No strike-out while the colour is invalid.
+    void setStrikeColor(const QColor& color);
+    bool isStruckThrough() const { return strike.isValid(); }
+
+    // The lines as drawn at `width`, the last one elided when the text needs more.
+    QStringList lines(int width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    int maxLines;
+    QString fullText;
+    QColor color;
+    QColor strike;
+};

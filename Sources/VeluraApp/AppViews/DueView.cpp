@@ -1,0 +1,147 @@
+#include "AppViews/DueView.h"
+
+#include "AppStore/AppStore.h"
+#include "AppViews/SheetKeys.h"
+#include "GlassTheme/FieldLook.h"
+#include "GlassTheme/FlightButton.h"
+#include "GlassTheme/FlightFont.h"
+#include "GlassTheme/FlightLabel.h"
+#include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/FlightSheet.h"
+#include "GlassTheme/SchemeNotifier.h"
+#include "GlassTheme/StoreError.h"
+#include "Models/Clock.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int buttonSpacing = 10;
+} // namespace
+
+DueView::DueView(AppStore& store, QUuid itemId, std::function<void()> close, const Clock& clock,
+                 QWidget* parent)
+    : QWidget(parent)
+    , store(store)
+    , itemId(itemId)
+    , closeSheet(std::move(close))
+    , clock(clock) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    frame = new FlightSheet(
+        QStringLiteral("到时间了"), QString(), QStringLiteral("bell.badge"),
+        [this] { closeSheet(); }, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+
+    titleText = new FlightLabel(QString(), 21, FlightLabel::Tone::ink, nullptr, QFont::DemiBold);
+    titleText->setWordWrap(true);
+    titleText->setTextFormat(Qt::PlainText);
+    titleText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    titleText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    titleText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    scroll = new QScrollArea(frame);
+    scroll->setWidget(titleText);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setAttribute(Qt::WA_TranslucentBackground);
+    scroll->viewport()->setAutoFillBackground(false);
+    titleText->setAutoFillBackground(false);
+    scroll->setMaximumHeight(maximumTextHeight);
+    FieldLook::applyScrollBar(scroll->verticalScrollBar());
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
+            [this] { FieldLook::applyScrollBar(scroll->verticalScrollBar()); });
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    frame->addRow(scroll);
+
+    error = new StoreError(store, frame);
+    frame->addRow(error);
+    // The rows above keep their natural height; the buttons sit at the bottom.
+    frame->addStretch();
+
+    dismiss = new FlightButton(QStringLiteral("收起"), FlightButton::Look::plain, frame);
+    later = new FlightButton(QStringLiteral("稍后提醒"), FlightButton::Look::plain, frame);
+    later->setFixedWidth(snoozeButtonWidth);
+    menu = new QMenu(later);
+    for (const int minutes : snoozeChoices()) {
+        QAction* action = menu->addAction(snoozeLabel(minutes));
+        connect(action, &QAction::triggered, this, [this, minutes] {
+            runThenClose(
+                [this, minutes] { this->store.snooze(this->itemId, minutes, this->clock.now()); });
+        });
+    }
+    later->setMenu(menu);
+    menu->setAttribute(Qt::WA_TranslucentBackground);
+    menu->setWindowFlag(Qt::FramelessWindowHint);
+    menu->setWindowFlag(Qt::NoDropShadowWindowHint);
+    menu->setFont(FlightFont::font(13));
+    // Styled when it opens, so it follows a light/dark switch made while the sheet was open.
+    connect(menu, &QMenu::aboutToShow, this, [this] { menu->setStyleSheet(menuStyleSheet()); });
+    menu->setStyleSheet(menuStyleSheet());
+    complete = new FlightButton(QStringLiteral("完成"), FlightButton::Look::prominent, frame);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(buttonSpacing);
+    buttons->addWidget(dismiss);
+    buttons->addWidget(later);
+    buttons->addStretch(1);
+    buttons->addWidget(complete);
+    frame->addRow(buttons);
+
+    connect(dismiss, &QAbstractButton::clicked, this,
+            [this] { runThenClose([this] { this->store.acknowledgeDue(this->itemId); }); });
+    connect(complete, &QAbstractButton::clicked, this,
+            [this] { runThenClose([this] { this->store.completeItem(this->itemId); }); });
+    SheetKeys::bindCancel(this, dismiss);
+    SheetKeys::bindCommandReturn(this, complete);
+
+    connect(&store, &AppStore::stateChanged, this, [this] { refresh(); });
+    refresh();
+}
+
+QString DueView::menuStyleSheet() {
+    const bool dark = FlightPalette::isDark();
+    const QColor base = dark ? QColor(44, 47, 54, 245) : QColor(248, 250, 251, 245);
+    const QColor border = dark ? FlightPalette::white(0.16) : QColor::fromRgbF(0, 0, 0, 0.12f);
+    return QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 9px;"
+                          " padding: 5px; color: %3; }"
+                          "QMenu::item { padding: 5px 22px 5px 12px; border-radius: 5px; }"
+                          "QMenu::item:selected { background: %4; color: white; }")
+        .arg(base.name(QColor::HexArgb), border.name(QColor::HexArgb),
+             FlightPalette::ink().name(QColor::HexArgb),
+             FlightPalette::accent().name(QColor::HexArgb));
+}
+
+const QList<int>& DueView::snoozeChoices() {
+    static const QList<int> choices = {10, 30, 60};
+    return choices;
+}
+
+QString DueView::snoozeLabel(int minutes) {
+    if (minutes == 60) {
+        return QStringLiteral("1 小时后");
+    }
+    return QString::number(minutes) + QStringLiteral(" 分钟后");
+}
+
+QString DueView::text() const {
+    return titleText->text();
+}
+
+void DueView::refresh() {
+    const std::optional<TaskItem> item = store.item(itemId);
+    titleText->setText(item ? item->title : QStringLiteral("待办已更新"));
+}
+
+void DueView::runThenClose(const std::function<void()>& operation) {
+    operation();
+    if (!store.errorMessage()) {
+        closeSheet();
+    }
+}

@@ -1,0 +1,113 @@
+#include "AppViews/SheetControls.h"
+
+#include "GlassTheme/FieldLook.h"
+#include "GlassTheme/FlightFont.h"
+#include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/FlightStepper.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace SheetControls {
+
+namespace {
+
+constexpr double dividerWhiteOpacity = 0.3;
+constexpr int pickerStepperGap = 3;
+
+} // namespace
+
+RoundedField::RoundedField(const QString& placeholder, QWidget* parent)
+    : QLineEdit(parent) {
+    setPlaceholderText(placeholder);
+    setAccessibleName(placeholder);
+    setFont(FlightFont::font(13));
+    applyStyle();
+}
+
+void RoundedField::applyStyle() {
+    setStyleSheet(FieldLook::styleSheet(QStringLiteral("QLineEdit")));
+    QPalette colors = palette();
+    colors.setColor(QPalette::PlaceholderText, FlightPalette::tertiary());
+    setPalette(colors);
+}
+
+void RoundedField::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        applyStyle();
+    QLineEdit::changeEvent(event);
+}
+
+TimePicker::TimePicker(const QString& accessibleLabel, QWidget* parent)
+    : QTimeEdit(parent) {
+    setDisplayFormat(QStringLiteral("HH:mm"));
+    setAccessibleName(accessibleLabel);
+    setFont(FlightFont::font(13));
+    setWrapping(true);
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+    applyStyle();
+}
+
+void TimePicker::applyStyle() {
+    setStyleSheet(FieldLook::styleSheet(QStringLiteral("QTimeEdit")));
+}
+
+void TimePicker::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        applyStyle();
+    QTimeEdit::changeEvent(event);
+}
+
+Divider::Divider(QWidget* parent)
+    : QWidget(parent) {
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Divider::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), FlightPalette::withOpacity(FlightPalette::ink(), 0.12));
+    painter.fillRect(rect(), FlightPalette::white(dividerWhiteOpacity));
+}
+
+RoundedField* roundedField(const QString& placeholder, QWidget* parent) {
+    return new RoundedField(placeholder, parent);
+}
+
+TimePicker* timePicker(const QString& accessibleLabel, QWidget* parent) {
+    return new TimePicker(accessibleLabel, parent);
+}
+
+QString menuStyleSheet() {
+    const bool dark = FlightPalette::isDark();
+    const QColor base = dark ? QColor(44, 47, 54, 245) : QColor(248, 250, 251, 245);
+    const QColor border = dark ? FlightPalette::white(0.16) : QColor::fromRgbF(0, 0, 0, 0.12f);
+    return QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 9px;"
+                          " padding: 5px; color: %3; }"
+                          "QMenu::item { padding: 5px 22px 5px 12px; border-radius: 5px; }"
+                          "QMenu::item:selected { background: %4; color: white; }")
+        .arg(base.name(QColor::HexArgb), border.name(QColor::HexArgb),
+             FlightPalette::ink().name(QColor::HexArgb),
+             FlightPalette::accent().name(QColor::HexArgb));
+}
+
+QHBoxLayout* withStepper(QTimeEdit* picker, QWidget* parent) {
+    auto* pair = new QHBoxLayout;
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->setSpacing(pickerStepperGap);
+    pair->addWidget(picker);
+    auto* stepper = new FlightStepper(parent);
+    stepper->setAccessibleName(picker->accessibleName());
+    // The stepper only reports a direction; it rests in the middle of a three-value range.
+    stepper->setRange(-1, 1);
+    stepper->setValue(0);
+    QObject::connect(stepper, &FlightStepper::stepped, picker,
+                     [picker, stepper](std::int64_t value) {
+                         picker->stepBy(value > 0 ? 1 : -1);
+                         stepper->setValue(0);
+                     });
+    pair->addWidget(stepper);
+    return pair;
+}
+
+} // namespace SheetControls

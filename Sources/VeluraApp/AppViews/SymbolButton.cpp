@@ -1,0 +1,144 @@
+#include "AppViews/SymbolButton.h"
+
+#include "GlassTheme/FlightButton.h"
+#include "GlassTheme/FlightFont.h"
+#include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/GlassCard.h"
+#include "GlassTheme/Symbols.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+
+constexpr int symbolTextGap = 6;
+
+} // namespace
+
+SymbolButton::SymbolButton(const QString& symbol, const QString& text, Look look, QWidget* parent)
+    : QAbstractButton(parent)
+    , symbolName(symbol)
+    , look(look) {
+    setText(text);
+    setFont(FlightFont::font(13, QFont::DemiBold));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    if (look == Look::bare)
+        setPadding(0, 0);
+}
+
+void SymbolButton::setSymbol(const QString& symbol) {
+    symbolName = symbol;
+    update();
+}
+
+void SymbolButton::setSymbolTint(std::function<QColor()> tint) {
+    symbolTint = std::move(tint);
+    update();
+}
+
+void SymbolButton::setSymbolSize(int pixels) {
+    symbolSize = pixels;
+    cachedImage = QPixmap();
+    updateGeometry();
+    update();
+}
+
+void SymbolButton::setSymbolOpacity(double opacity) {
+    symbolOpacity = opacity;
+    update();
+}
+
+void SymbolButton::setPadding(int horizontal, int vertical) {
+    horizontalPadding = horizontal;
+    verticalPadding = vertical;
+    updateGeometry();
+}
+
+void SymbolButton::setCornerRadius(qreal newRadius) {
+    radius = newRadius;
+    update();
+}
+
+void SymbolButton::setFixedContentSize(QSize size) {
+    fixedContent = size;
+    updateGeometry();
+}
+
+QSize SymbolButton::sizeHint() const {
+    if (fixedContent.isValid())
+        return fixedContent + QSize(2 * horizontalPadding, 2 * verticalPadding);
+    const QFontMetrics metrics(font());
+    int width = symbolSize;
+    int height = symbolSize;
+    if (!text().isEmpty()) {
+        width += symbolTextGap + metrics.horizontalAdvance(text());
+        height = std::max(height, metrics.height());
+    }
+    return QSize(width + 2 * horizontalPadding, height + 2 * verticalPadding);
+}
+
+void SymbolButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(FlightButton::disabledOpacity);
+    const QRectF bounds = rect();
+    const bool dark = FlightPalette::isDark();
+    if (look == Look::plain) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(FlightPalette::white(FlightButton::plainFillOpacity(dark)));
+        painter.drawRoundedRect(bounds, radius, radius);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(FlightPalette::white(FlightButton::plainBorderOpacity(dark)), 1.0));
+        painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    } else if (look == Look::glass) {
+        GlassCard::paintFill(painter, bounds, radius);
+        GlassCard::paintBorder(painter, bounds, radius);
+    }
+    if (isDown() && look != Look::bare) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(FlightPalette::withOpacity(FlightPalette::ink(), 0.06));
+        painter.drawRoundedRect(bounds, radius, radius);
+    }
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.6), 1.5));
+        painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), radius, radius);
+    }
+
+    const QFontMetrics metrics(font());
+    const int textWidth = text().isEmpty() ? 0 : symbolTextGap + metrics.horizontalAdvance(text());
+    const qreal contentWidth = symbolSize + textWidth;
+    qreal x = bounds.center().x() - contentWidth / 2.0;
+    const QColor textColor = FlightPalette::ink();
+    const QColor tint = symbolTint ? symbolTint() : textColor;
+    const qreal ratio = devicePixelRatioF();
+    if (symbolName != cachedName || tint != cachedTint || ratio != cachedRatio ||
+        cachedImage.isNull()) {
+        cachedImage = Symbols::pixmap(symbolName, tint, symbolSize, ratio);
+        cachedName = symbolName;
+        cachedTint = tint;
+        cachedRatio = ratio;
+    }
+    const QPixmap& image = cachedImage;
+    painter.save();
+    painter.setOpacity(painter.opacity() * symbolOpacity);
+    painter.drawPixmap(QPointF(x, bounds.center().y() - symbolSize / 2.0), image);
+    painter.restore();
+    if (!text().isEmpty()) {
+        x += symbolSize + symbolTextGap;
+        painter.setPen(textColor);
+        painter.setFont(font());
+        painter.drawText(QRectF(x, bounds.top(), bounds.right() - x, bounds.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+}
+
+void SymbolButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange ||
+        event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::EnabledChange)
+        update();
+    QAbstractButton::changeEvent(event);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class FlightLabel;
+
+// What the all-items window shows when a tab (or a search) has no rows: a symbol on a glass
+// tile, the main text and, for an empty to-do tab, a hint.
+class TaskListEmptyState : public QWidget {
+    Q_OBJECT
+public:
+    explicit TaskListEmptyState(QWidget* parent = nullptr);
+
+    void set(const QString& symbol, const QString& text, const QString& hint);
+    QString symbol() const { return symbolName; }
+    QString text() const;
+    // Empty while no hint is shown.
+    QString hint() const;
+
+private:
+    QString symbolName;
+    QWidget* tile;
+    FlightLabel* mainText;
+    FlightLabel* hintText;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QList>
+#include <QWidget>
+
+#include <cstdint>
+#include <set>
+
+// One weekday of the reminder sheet: its character on a rounded chip, accent-filled while chosen.
+class WeekdayChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    // 1 = Sunday … 7 = Saturday.
+    explicit WeekdayChip(int weekday, QWidget* parent = nullptr);
+
+    int weekday() const { return day; }
+    void setSelected(bool selected);
+    bool isSelected() const { return selectedState; }
+
+    static QString character(int weekday); // "日", "一" … "六"
+
+    static constexpr int chipHeight = 30;
+    static constexpr qreal cornerRadius = 10;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    int day;
+    bool selectedState = false;
+};
+
+// The row of seven chips, Monday first and Sunday last, sharing the width equally. A press
+// toggles that day in the set.
+class WeekdayChips : public QWidget {
+    Q_OBJECT
+public:
+    explicit WeekdayChips(QWidget* parent = nullptr);
+
+    std::set<std::int64_t> weekdays() const { return selected; }
+    void setWeekdays(const std::set<std::int64_t>& weekdays);
+    // The chips in display order (Monday first).
+    const QList<WeekdayChip*>& chips() const { return chipList; }
+    WeekdayChip* chip(int weekday) const;
+
+    static constexpr int spacing = 8;
+
+Q_SIGNALS:
+    void weekdaysChanged(const std::set<std::int64_t>& weekdays);
+
+private:
+    void toggle(int weekday);
+    void refresh();
+
+    std::set<std::int64_t> selected;
+    QList<WeekdayChip*> chipList;
+};

@@ -1,0 +1,438 @@
+#include "FlightScene/FlightScene.h"
+
+#include "FlightScene/FlightArt.h"
+#include "FlightScene/FlightWriting.h"
+#include "World/FlightWorld.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double maxPlaneRotation = 0.65;
+const QColor teal(48, 176, 199);
+const QColor brown(162, 132, 94);
+
+// Calls a callback through a copy, since it may replace itself while it runs.
+template <typename Function, typename... Arguments>
+void fire(const Function& callback, Arguments&&... arguments) {
+    if (!callback)
+        return;
+    const Function copy = callback;
+    copy(std::forward<Arguments>(arguments)...);
+}
+
+QString nodeName(const QUuid& id) {
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+FlightScene::FlightScene(Size size, FlightArt& art)
+    : artwork(art)
+    , sceneSize(size) {
+    planeRootNode.zPosition = planeZ;
+    planeRootNode.isHidden = true;
+    ringNode.zPosition = ringZ;
+    ringNode.isHidden = true;
+}
+
+FlightScene::~FlightScene() = default;
+
+std::optional<FlightScene::Object> FlightScene::pressedObject() const {
+    if (!press)
+        return std::nullopt;
+    return Object{press->id, press->plane};
+}
+
+void FlightScene::render(const FlightWorld& world, const QHash<QUuid, TaskItem>& items, Date now,
+                         double elapsed) {
+    render(world.bodies(), world.plane(), world.suctionCenter(), items, now, elapsed);
+}
+
+void FlightScene::render(const QHash<QUuid, FlightBody>& bodies,
+                         const std::optional<PlaneFlight>& plane,
+                         std::optional<Point> suctionCenter, const QHash<QUuid, TaskItem>& items,
+                         Date now, double elapsed) {
+    const Vector origin{screenFrame.origin.x, screenFrame.origin.y};
+
+    ringNode.isHidden = !suctionCenter.has_value();
+    if (suctionCenter) {
+        ringNode.position = *suctionCenter - origin;
+        const double pulse = 1 + 0.07 * std::sin(4 * elapsed);
+        ringNode.xScale = pulse;
+        ringNode.yScale = pulse;
+    }
+
+    for (auto it = flightOrder.begin(); it != flightOrder.end();) {
+        const QUuid id = it->id;
+        if (bodies.contains(id)) {
+            ++it;
+            continue;
+        }
+        it->node->discard(dirtyAreas);
+        flightTable.remove(id);
+        drawnZ.remove(id);
+        it = flightOrder.erase(it);
+    }
+
+    for (auto it = bodies.constBegin(); it != bodies.constEnd(); ++it) {
+        const FlightBody& body = it.value();
+        FlyingNode* node = flightTable.value(it.key());
+        if (!node) {
+            flightOrder.push_back(Flight{it.key(), std::make_unique<FlyingNode>()});
+            node = flightOrder.back().node.get();
+            flightTable.insert(it.key(), node);
+            node->name = nodeName(it.key());
+        }
+        node->position = body.position - origin;
+        node->zPosition = body.isRecalled || body.isDragged ? liftedZ : 100 - 80 * body.depth();
+        std::optional<TaskItem> item;
+        if (body.itemId) {
+            if (const auto found = items.constFind(*body.itemId); found != items.constEnd())
+                item = *found;
+        }
+        node->configure(body, item, artwork, now, elapsed);
+
+        const Size base = baseSize(body.kind);
+        const Size box{base.width * body.scale, base.height * body.scale};
+        const Rect bounds(body.position.x - box.width / 2, body.position.y - box.height / 2,
+                          box.width, box.height);
+        node->isHidden = !bounds.intersects(screenFrame);
+    }
+
+    renderPlane(plane, elapsed);
+    prepareDrawing();
+}
+
+void FlightScene::renderPlane(const std::optional<PlaneFlight>& plane, double elapsed) {
+    if (!plane || plane->title.isEmpty()) {
+        planeRootNode.isHidden = true;
+        shownPlaneId.reset();
+        return;
+    }
+    const double d = plane->direction;
+    planeDirection = d;
+    shownPlaneId = plane->id;
+    planeRootNode.isHidden = false;
+    planeRootNode.position = plane->position - Vector{screenFrame.origin.x, screenFrame.origin.y};
+    planeRootNode.zRotation =
+        std::clamp(std::atan2(plane->velocity.dy, std::abs(plane->velocity.dx)) * d,
+                   -maxPlaneRotation, maxPlaneRotation);
+
+    if (airplaneNode.texture.isNull())
+        airplaneNode.texture = artwork.texture(QStringLiteral("airplane")).value_or(QImage());
+    const Size natural = airplaneNode.texture.isNull()
+                             ? Size{200, 100}
+                             : Size{static_cast<double>(airplaneNode.texture.width()),
+                                    static_cast<double>(airplaneNode.texture.height())};
+    const double k = std::min(110 / natural.height, 200 / natural.width);
+    airplaneNode.size = Size{natural.width * k, natural.height * k};
+    airplaneNode.xScale = d;
+    airplaneNode.position = Point{170 * d, 0};
+
+    const double bob = plane->isPaused ? 0 : 3 * std::sin(3 * elapsed);
+
+    if (bannerNode.texture.isNull())
+        bannerNode.texture = artwork.texture(QStringLiteral("ribbon")).value_or(QImage());
+    bannerNode.size = Size{310, 98};
+    bannerNode.position = Point{-105 * d, 0.4 * bob};
+    bannerNode.xScale = d;
+    bannerNode.zRotation = 0.004 * bob;
+
+    sloganNode.position = Point{-100 * d, 0.25 * bob};
+    if (plane->title != shownPlaneTitle) {
+        if (const auto written =
+                FlightWriting::rasterize(plane->title, 260, 17, 2, QFont::DemiBold)) {
+            sloganNode.texture = written->image;
+            sloganNode.size = written->size;
+            shownPlaneTitle = plane->title;
+        }
+    }
+}
+
+void FlightScene::prepareDrawing() {
+    const double height = sceneSize.height;
+    for (const Flight& flight : flightOrder) {
+        const QUuid& id = flight.id;
+        FlyingNode* node = flight.node.get();
+        const auto z = drawnZ.constFind(id);
+        if (z == drawnZ.constEnd() || *z != node->zPosition) {
+            // A change of stacking redraws what lies around the node.
+            dirtyAreas.push_back(node->drawnArea());
+            drawnZ.insert(id, node->zPosition);
+            node->prepare(height, pixelRatio, dirtyAreas);
+            dirtyAreas.push_back(node->drawnArea());
+            continue;
+        }
+        node->prepare(height, pixelRatio, dirtyAreas);
+    }
+
+    QLineF rope;
+    QRect newRopeArea;
+    if (planeRootNode.isHidden) {
+        airplaneNode.discard(dirtyAreas);
+        bannerNode.discard(dirtyAreas);
+        sloganNode.discard(dirtyAreas);
+    } else {
+        const QTransform root = planeRootNode.transform();
+        const double rotation = planeRootNode.zRotation;
+        const double opacity = planeRootNode.alpha;
+        bannerNode.prepare(root, rotation, opacity, height, pixelRatio, dirtyAreas);
+        airplaneNode.prepare(root, rotation, opacity, height, pixelRatio, dirtyAreas);
+        sloganNode.prepare(root, rotation, opacity, height, pixelRatio, dirtyAreas);
+        const QPointF from = root.map(QPointF(40 * planeDirection, 0));
+        const QPointF to = root.map(QPointF(90 * planeDirection, 4));
+        rope = QLineF(from.x(), height - from.y(), to.x(), height - to.y());
+        newRopeArea =
+            QRectF(rope.p1(), rope.p2()).normalized().toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    if (rope != ropeLine) {
+        dirtyAreas.push_back(ropeArea);
+        dirtyAreas.push_back(newRopeArea);
+        ropeLine = rope;
+        ropeArea = newRopeArea;
+    }
+
+    QRect newRingArea;
+    if (!ringNode.isHidden) {
+        const double radius = ringRadius * ringNode.xScale + 2;
+        const QPointF centre(ringNode.position.x, height - ringNode.position.y);
+        newRingArea = QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius)
+                          .toAlignedRect()
+                          .adjusted(-1, -1, 1, 1);
+    }
+    if (newRingArea != ringArea || !ringNode.isHidden) {
+        dirtyAreas.push_back(ringArea);
+        dirtyAreas.push_back(newRingArea);
+        ringArea = newRingArea;
+    }
+
+    QRegion changed;
+    for (const QRect& area : dirtyAreas) {
+        if (!area.isEmpty())
+            changed += area;
+    }
+    dirtyAreas.clear();
+    if (!changed.isEmpty())
+        fire(onNeedsDisplay, changed);
+}
+
+void FlightScene::paint(QPainter& painter, const QRect& dirty) const {
+    struct Layer {
+        double z;
+        std::size_t order;
+        const FlyingNode* node; // none: the plane or the ring
+    };
+    std::vector<Layer> layers;
+    layers.reserve(flightOrder.size() + 2);
+    for (std::size_t index = 0; index < flightOrder.size(); ++index) {
+        const FlyingNode* node = flightOrder[index].node.get();
+        if (!node->isHidden && node->drawnArea().intersects(dirty))
+            layers.push_back({node->zPosition, index, node});
+    }
+    if (!planeRootNode.isHidden)
+        layers.push_back({planeZ, flightOrder.size(), nullptr});
+    if (!ringNode.isHidden && ringArea.intersects(dirty))
+        layers.push_back({ringZ, flightOrder.size() + 1, nullptr});
+    std::stable_sort(layers.begin(), layers.end(),
+                     [](const Layer& a, const Layer& b) { return a.z < b.z; });
+
+    painter.save();
+    painter.setClipRect(dirty, Qt::IntersectClip);
+    const double height = sceneSize.height;
+    for (const Layer& layer : layers) {
+        if (layer.node) {
+            layer.node->paint(painter);
+        } else if (layer.order == flightOrder.size()) {
+            painter.setOpacity(planeRootNode.alpha);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(brown, 1));
+            painter.drawLine(ropeLine);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            bannerNode.paint(painter);
+            airplaneNode.paint(painter);
+            sloganNode.paint(painter);
+        } else {
+            const double scale = ringNode.xScale;
+            const QPointF centre(ringNode.position.x, height - ringNode.position.y);
+            QColor stroke = teal;
+            stroke.setAlphaF(0.7f);
+            QColor fill = teal;
+            fill.setAlphaF(0.08f);
+            painter.setOpacity(1);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(stroke, 2 * scale));
+            painter.setBrush(fill);
+            painter.drawEllipse(centre, ringRadius * scale, ringRadius * scale);
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        }
+    }
+    painter.restore();
+}
+
+void FlightScene::setDevicePixelRatio(double ratio) {
+    if (!(ratio > 0) || ratio == pixelRatio)
+        return;
+    pixelRatio = ratio;
+    invalidateAll();
+    prepareDrawing();
+}
+
+void FlightScene::invalidateAll() {
+    dirtyAreas.push_back(QRect(0, 0, static_cast<int>(std::ceil(sceneSize.width)),
+                               static_cast<int>(std::ceil(sceneSize.height))));
+}
+
+std::optional<FlightScene::Object> FlightScene::hitObject(Point global) const {
+    const Point p{global.x - screenFrame.origin.x, global.y - screenFrame.origin.y};
+    const QPointF scenePoint(p.x, p.y);
+
+    const Flight* best = nullptr;
+    for (const Flight& flight : flightOrder) {
+        const FlyingNode* node = flight.node.get();
+        if (node->isHidden || !(node->alpha > 0.1))
+            continue;
+        bool invertible = false;
+        const QTransform toImage = node->imageToScene().inverted(&invertible);
+        if (!invertible)
+            continue;
+        const QPointF local = toImage.map(scenePoint);
+        if (!artwork.contains(node->appearance(), Point{local.x(), local.y()}, node->image.size))
+            continue;
+        if (!best || node->zPosition > best->node->zPosition)
+            best = &flight;
+    }
+
+    const double bestZ = best ? best->node->zPosition : -std::numeric_limits<double>::infinity();
+    if (!planeRootNode.isHidden && shownPlaneId && bestZ < planeZ) {
+        const QTransform root = planeRootNode.transform();
+        const auto hits = [&](const SceneNode& sprite, const QString& name) {
+            bool invertible = false;
+            const QTransform toSprite = (sprite.transform() * root).inverted(&invertible);
+            if (!invertible)
+                return false;
+            const QPointF local = toSprite.map(scenePoint);
+            return artwork.contains(name, Point{local.x(), local.y()}, sprite.size);
+        };
+        if (hits(airplaneNode, QStringLiteral("airplane")) ||
+            hits(bannerNode, QStringLiteral("ribbon")))
+            return Object{*shownPlaneId, true};
+    }
+    if (!best)
+        return std::nullopt;
+    return Object{best->id, false};
+}
+
+void FlightScene::cancelPointerGesture() {
+    const std::optional<Press> ended = press;
+    press.reset();
+    moved = false;
+    if (!ended)
+        return;
+    if (ended->plane)
+        fire(onPlaneRelease);
+    else
+        fire(onDrop, ended->id);
+}
+
+void FlightScene::mouseDown(Point at, bool control) {
+    const Point global{at.x + screenFrame.origin.x, at.y + screenFrame.origin.y};
+    const std::optional<Object> hit = hitObject(global);
+    if (!hit)
+        return;
+    if (control) {
+        showContextMenu(at);
+        return;
+    }
+    const auto [id, isPlane] = *hit;
+    if (isPlane) {
+        fire(onPlanePress);
+    } else {
+        const auto grab = onGrab;
+        if (!grab || !grab(id))
+            return;
+    }
+    press = Press{id, isPlane};
+    pressPoint = at;
+    moved = false;
+    grabOffset = Vector{};
+    if (!isPlane) {
+        if (const FlyingNode* node = flightTable.value(id))
+            grabOffset = node->position - at;
+    }
+}
+
+void FlightScene::mouseDragged(Point at) {
+    if (!press)
+        return;
+    if (distance(at, pressPoint) >= dragThreshold)
+        moved = true;
+    if (moved && !press->plane)
+        fire(onDrag, press->id,
+             Point{at.x + screenFrame.origin.x, at.y + screenFrame.origin.y} + grabOffset);
+}
+
+void FlightScene::mouseUp(Point) {
+    if (!press)
+        return;
+    const bool wasMoved = moved;
+    const Press ended = *press;
+    cancelPointerGesture();
+    if (!wasMoved || ended.plane)
+        fire(onSelect, ended.id, ended.plane);
+}
+
+void FlightScene::rightMouseDown(Point at) {
+    showContextMenu(at);
+}
+
+void FlightScene::scrollWheel(Point at, double dx, double dy, bool precise) {
+    if (press && precise && std::abs(dx) + std::abs(dy) > 1)
+        showContextMenu(at);
+}
+
+void FlightScene::didChangeSize(Size size) {
+    sceneSize = size;
+    // The view's y runs from its top: everything drawn moves with the height.
+    invalidateAll();
+    prepareDrawing();
+    fire(onResize, size);
+}
+
+void FlightScene::showContextMenu(Point at) {
+    if (!popUpMenu)
+        return;
+    std::optional<Object> target = pressedObject();
+    if (!target)
+        target = hitObject(Point{at.x + screenFrame.origin.x, at.y + screenFrame.origin.y});
+    if (!target)
+        return;
+    const auto [id, isPlane] = *target;
+    const auto entriesFor = contextActions;
+    const QList<ContextAction> entries =
+        entriesFor ? entriesFor(id, isPlane) : QList<ContextAction>();
+    if (entries.isEmpty())
+        return;
+
+    cancelPointerGesture();
+    fire(onMenuBegin, id, isPlane);
+    menuChoice.reset();
+    QStringList titles;
+    for (const ContextAction& entry : entries)
+        titles.append(entry.title);
+    const auto popUp = popUpMenu;
+    if (popUp)
+        menuChoice = popUp(titles, at);
+    fire(onMenuEnd, id, isPlane);
+    if (menuChoice && *menuChoice >= 0 && *menuChoice < entries.size()) {
+        const ContextAction& chosen = entries[*menuChoice];
+        if (chosen.action)
+            chosen.action();
+    }
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "FlightScene/FlyingNode.h"
+#include "FlightScene/SceneNode.h"
+#include "Models/Date.h"
+#include "Models/TaskItem.h"
+#include "World/FlightBody.h"
+#include "World/Geometry.h"
+#include "World/PlaneFlight.h"
+
+#include <QHash>
+#include <QLineF>
+#include <QList>
+#include <QRegion>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class FlightArt;
+class FlightWorld;
+class QPainter;
+
+// One entry of an object's context menu.
+struct ContextAction {
+    QString title;
+    std::function<void()> action;
+};
+
+// The drawing of one flight world over one rectangle of the global screen space, and the turning
+// of the pointer input it receives into object-level events for its presenter. All points are
+// y up; a scene point is the global point minus `screenFrame.origin`. The scene never changes the
+// world: every gesture goes upwards through the on… callbacks.
+class FlightScene {
+public:
+    static constexpr double dragThreshold = 5; // points travelled before a press drags
+    static constexpr double liftedZ = 500;     // recalled or dragged bodies
+    static constexpr double planeZ = 300;
+    static constexpr double ringZ = 450;
+    static constexpr double ringRadius = 58;
+
+    // The object under a point: its id and whether it is the reminder plane.
+    using Object = std::pair<QUuid, bool>;
+
+    FlightScene(Size size, FlightArt& art);
+    ~FlightScene();
+    FlightScene(const FlightScene&) = delete;
+    FlightScene& operator=(const FlightScene&) = delete;
+
+    Rect screenFrame;
+
+    std::function<void(Size)> onResize;
+    std::function<void(QUuid, bool)> onSelect;
+    std::function<bool(QUuid)> onGrab;
+    std::function<void(QUuid, Point)> onDrag;
+    std::function<void(QUuid)> onDrop;
+    std::function<void()> onPlanePress;
+    std::function<void()> onPlaneRelease;
+    std::function<void(QUuid, bool)> onMenuBegin;
+    std::function<void(QUuid, bool)> onMenuEnd;
+    std::function<QList<ContextAction>(QUuid, bool)> contextActions;
+
+    // Set by the view showing the scene: pops up a menu of `titles` at a scene point and returns
+    // the chosen index once it has closed. Without it the scene is not shown and opens no menus.
+    std::function<std::optional<int>(const QStringList& titles, Point at)> popUpMenu;
+    // Set by the view: the areas (view points, y down) that changed and need drawing again.
+    std::function<void(const QRegion&)> onNeedsDisplay;
+
+    Size size() const { return sceneSize; }
+    FlightArt& art() const { return artwork; }
+
+    void render(const FlightWorld& world, const QHash<QUuid, TaskItem>& items, Date now,
+                double elapsed);
+    // The same from the parts of a world that are drawn.
+    void render(const QHash<QUuid, FlightBody>& bodies, const std::optional<PlaneFlight>& plane,
+                std::optional<Point> suctionCenter, const QHash<QUuid, TaskItem>& items, Date now,
+                double elapsed);
+
+    std::optional<Object> hitObject(Point global) const;
+    void cancelPointerGesture();
+
+    // Pointer input in scene points.
+    void mouseDown(Point at, bool control);
+    void mouseDragged(Point at);
+    void mouseUp(Point at);
+    void rightMouseDown(Point at);
+    void scrollWheel(Point at, double dx, double dy, bool precise);
+    void didChangeSize(Size size);
+
+    // Draws what the last render prepared, within `dirty` (view points, y down) and the
+    // painter's clip.
+    void paint(QPainter& painter, const QRect& dirty) const;
+    // Caches are made for this many device pixels per point.
+    void setDevicePixelRatio(double ratio);
+    double devicePixelRatio() const { return pixelRatio; }
+
+    // What is shown, for presenters and tests.
+    const QHash<QUuid, FlyingNode*>& flights() const { return flightTable; }
+    const SceneNode& planeRoot() const { return planeRootNode; }
+    const SceneNode& airplane() const { return airplaneNode; }
+    const SceneNode& banner() const { return bannerNode; }
+    const SceneNode& slogan() const { return sloganNode; }
+    const SceneNode& suctionRing() const { return ringNode; }
+    const std::optional<QUuid>& planeId() const { return shownPlaneId; }
+    const QString& planeTitle() const { return shownPlaneTitle; }
+    std::optional<Object> pressedObject() const;
+    bool hasMoved() const { return moved; }
+
+private:
+    struct Press {
+        QUuid id;
+        bool plane = false;
+    };
+
+    void renderPlane(const std::optional<PlaneFlight>& plane, double elapsed);
+    void prepareDrawing();
+    void showContextMenu(Point at);
+    Point sceneOrigin() const { return screenFrame.origin; }
+    void invalidateAll();
+
+    FlightArt& artwork;
+    Size sceneSize;
+    double pixelRatio = 1;
+
+    std::optional<int> menuChoice;
+    std::optional<Press> press;
+    Point pressPoint;
+    Vector grabOffset;
+    bool moved = false;
+
+    struct Flight {
+        QUuid id;
+        std::unique_ptr<FlyingNode> node;
+    };
+
+    QHash<QUuid, FlyingNode*> flightTable;
+    std::vector<Flight> flightOrder; // creation order: the walk of hit tests and equal z
+    SceneNode planeRootNode;
+    SceneNode airplaneNode;
+    SceneNode bannerNode;
+    SceneNode sloganNode;
+    SceneNode ringNode;
+    std::optional<QUuid> shownPlaneId;
+    QString shownPlaneTitle;
+    double planeDirection = 1;
+
+    DirtyAreas dirtyAreas;
+    QRect ringArea;
+    QRect ropeArea;
+    QLineF ropeLine; // view points
+    QHash<QUuid, double> drawnZ;
+};

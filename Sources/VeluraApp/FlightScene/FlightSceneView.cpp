@@ -1,0 +1,99 @@
+#include "FlightScene/FlightSceneView.h"
+
+#include "FlightScene/FlightScene.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QWheelEvent>
+
+namespace {
+
+Point scenePoint(const QPointF& position, const QWidget& widget) {
+    return Point{position.x(), widget.height() - position.y()};
+}
+
+} // namespace
+
+FlightSceneView::FlightSceneView(FlightScene& scene, QWidget* parent)
+    : QWidget(parent)
+    , flightScene(scene) {
+    resize(static_cast<int>(scene.size().width), static_cast<int>(scene.size().height));
+    QPointer<FlightSceneView> self(this);
+    flightScene.onNeedsDisplay = [self](const QRegion& region) {
+        if (self)
+            self->update(region);
+    };
+    flightScene.popUpMenu = [self](const QStringList& titles, Point at) -> std::optional<int> {
+        if (!self)
+            return std::nullopt;
+        QMenu menu(self);
+        for (int index = 0; index < titles.size(); ++index)
+            menu.addAction(titles[index])->setData(index);
+        const QPoint local(static_cast<int>(at.x), static_cast<int>(self->height() - at.y));
+        const QAction* chosen = menu.exec(self->mapToGlobal(local));
+        if (!chosen)
+            return std::nullopt;
+        return chosen->data().toInt();
+    };
+}
+
+FlightSceneView::~FlightSceneView() {
+    flightScene.onNeedsDisplay = nullptr;
+    flightScene.popUpMenu = nullptr;
+}
+
+QImage FlightSceneView::snapshotImage() const {
+    const double ratio = devicePixelRatioF();
+    QImage image(static_cast<int>(width() * ratio), static_cast<int>(height() * ratio),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    flightScene.paint(painter, rect());
+    return image;
+}
+
+void FlightSceneView::paintEvent(QPaintEvent* event) {
+    flightScene.setDevicePixelRatio(devicePixelRatioF());
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    flightScene.paint(painter, event->rect());
+}
+
+void FlightSceneView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    flightScene.didChangeSize(Size{static_cast<double>(width()), static_cast<double>(height())});
+    update();
+}
+
+void FlightSceneView::mousePressEvent(QMouseEvent* event) {
+    const Point at = scenePoint(event->position(), *this);
+    if (event->button() == Qt::LeftButton)
+        flightScene.mouseDown(at, event->modifiers().testFlag(Qt::ControlModifier));
+    else if (event->button() == Qt::RightButton)
+        flightScene.rightMouseDown(at);
+    event->accept();
+}
+
+void FlightSceneView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons().testFlag(Qt::LeftButton))
+        flightScene.mouseDragged(scenePoint(event->position(), *this));
+    event->accept();
+}
+
+void FlightSceneView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        flightScene.mouseUp(scenePoint(event->position(), *this));
+    event->accept();
+}
+
+void FlightSceneView::wheelEvent(QWheelEvent* event) {
+    const QPoint pixels = event->pixelDelta();
+    flightScene.scrollWheel(scenePoint(event->position(), *this), pixels.x(), pixels.y(),
+                            !pixels.isNull());
+    event->accept();
+}

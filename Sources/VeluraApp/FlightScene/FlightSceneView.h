@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+class FlightScene;
+
+// A raster widget showing one FlightScene: paints what changed, turns Qt's pointer events (y
+// down) into the scene's entry points (y up) and runs its context menus.
+class FlightSceneView : public QWidget {
+    Q_OBJECT
+public:
+    explicit FlightSceneView(FlightScene& scene, QWidget* parent = nullptr);
+    ~FlightSceneView() override;
+
+    FlightScene& scene() const { return flightScene; }
+
+    // The scene as drawn now, at the widget's device pixel ratio, on a transparent background.
+    QImage snapshotImage() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    FlightScene& flightScene;
+};

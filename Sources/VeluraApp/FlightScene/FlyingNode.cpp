@@ -1,0 +1,187 @@
+#include "FlightScene/FlyingNode.h"
+
+#include "FlightScene/FlightArt.h"
+#include "FlightScene/FlightWriting.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double hazeStrength = 0.08;
+constexpr double minimumSquash = 0.025;
+constexpr double mirrorSpeed = 1; // points per second leftwards before an airship faces left
+
+QString balloonName(std::int64_t skin) {
+    return QStringLiteral("balloon-%1").arg(skin + 1, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+FlyingNode::FlyingNode() {
+    image.zPosition = 0;
+    text.zPosition = 2;
+    time.zPosition = 2;
+}
+
+QString FlyingNode::deadlineText(Date dueAt, Date now, const QTimeZone& zone) {
+    if (dueAt <= now)
+        return QStringLiteral("已到期");
+    static const QLocale chinese(QLocale::Chinese, QLocale::China);
+    return chinese.toString(dueAt.toDateTime().toTimeZone(zone), QStringLiteral("MM/dd APh:mm"));
+}
+
+void FlyingNode::configure(const FlightBody& body, const std::optional<TaskItem>& item,
+                           FlightArt& art, Date now, double elapsed) {
+    const bool isBalloon = body.kind == FlightKind::balloon;
+
+    // The turn: an empty balloon shows its back until it carries something or is called forward.
+    const double target = isBalloon && !item && !body.isRecalled ? 1.0 : 0.0;
+    double face = target;
+    if (m_faceProgress && m_lastFacingTime) {
+        const double dt = elapsed - *m_lastFacingTime;
+        const double step = dt >= 0 ? std::min(dt, maxTurnStep) / turnDuration : 0.0;
+        face = *m_faceProgress + std::clamp(target - *m_faceProgress, -step, step);
+    }
+    m_faceProgress = face;
+    m_lastFacingTime = elapsed;
+
+    QString name = QStringLiteral("airship");
+    double squash = 1;
+    if (isBalloon) {
+        name = balloonName(body.skin);
+        if (face >= 0.5)
+            name += QStringLiteral("-back");
+        squash = std::max(std::abs(std::cos(pi * face)), minimumSquash);
+    }
+
+    if (name != m_appearance) {
+        std::optional<QImage> loaded = art.texture(name);
+        if (!loaded && name.endsWith(QStringLiteral("-back"))) {
+            name.chop(5);
+            loaded = art.texture(name);
+        }
+        if (!loaded) {
+            name = QStringLiteral("balloon-01");
+            loaded = art.texture(name);
+        }
+        m_appearance = name;
+        image.texture = loaded.value_or(QImage());
+    }
+
+    const Size base = baseSize(body.kind);
+    const Size box{base.width * body.scale, base.height * body.scale};
+    Size fitted = box;
+    if (!image.texture.isNull()) {
+        const double k =
+            std::min(box.width / image.texture.width(), box.height / image.texture.height());
+        fitted = Size{image.texture.width() * k, image.texture.height() * k};
+    }
+    image.size = fitted;
+
+    if (isBalloon)
+        image.xScale = squash;
+    else
+        image.xScale = body.velocity.dx < -mirrorSpeed ? -1 : 1;
+    text.xScale = squash;
+    time.xScale = squash;
+
+    const double haze = body.depth() * hazeStrength;
+    image.color = Qt::white;
+    image.colorBlendFactor = haze;
+    alpha = body.opacity * (body.isRecalled ? 1 : 1 - haze);
+    zRotation = body.tilt;
+
+    // Title layout.
+    const double cap = body.isRecalled ? 64 : 26;
+    const int fontSize =
+        static_cast<int>(std::floor(std::max(std::min(23 * body.scale, cap), 14.0)));
+    const int lineStep = FlightWriting::lineHeight(fontSize, QFont::DemiBold);
+    const double lineShare = isBalloon ? 0.26 : 0.42;
+    const int lines = std::clamp(
+        static_cast<int>(std::floor(std::max(lineShare * fitted.height - 6, 0.0) / lineStep)), 1,
+        3);
+    const double widthShare = isBalloon ? 0.64 : 0.57;
+    const int width = 2 * static_cast<int>(std::floor(widthShare * fitted.width / 2));
+
+    const QString title = item ? item->title : QString();
+    text.isHidden = face >= 0.5 || title.isEmpty();
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(title).arg(width).arg(fontSize).arg(lines);
+    if (key != m_textKey) {
+        if (const auto written = FlightWriting::rasterize(title, std::max(width, 26), fontSize,
+                                                          lines, QFont::DemiBold)) {
+            text.texture = written->image;
+            text.size = written->size;
+        }
+        m_textKey = key;
+    }
+    const double titleY = (isBalloon ? 0.12 : 0.10) * fitted.height;
+    text.position = Point{0, titleY};
+
+    const bool showsLabel =
+        face < 0.5 && body.scale >= 0.7 && item && item->dueAt && !body.isRecalled;
+    time.isHidden = !showsLabel;
+    if (!showsLabel)
+        return;
+    const QString label = deadlineText(*item->dueAt, now);
+    const int labelSize =
+        static_cast<int>(std::floor(std::max(std::min(12 * body.scale, 14.0), 10.0)));
+    const QString labelKey = QStringLiteral("%1|%2").arg(label).arg(labelSize);
+    if (labelKey != m_timeKey) {
+        if (const auto written =
+                FlightWriting::rasterize(label, std::max(width, 80), labelSize, 1, QFont::Medium)) {
+            time.texture = written->image;
+            time.size = written->size;
+            m_timeKey = labelKey;
+        }
+    }
+    time.position = Point{0, titleY - text.size.height / 2 - time.size.height / 2 - 3};
+}
+
+void FlyingNode::prepare(double sceneHeight, double devicePixelRatio, DirtyAreas& dirty) {
+    const std::size_t first = dirty.size();
+    if (isHidden) {
+        discard(dirty);
+    } else {
+        const QTransform toScene = transform();
+        image.prepare(toScene, zRotation, alpha, sceneHeight, devicePixelRatio, dirty);
+        text.prepare(toScene, zRotation, alpha, sceneHeight, devicePixelRatio, dirty);
+        time.prepare(toScene, zRotation, alpha, sceneHeight, devicePixelRatio, dirty);
+    }
+    // The labels lie on the artwork: one area for the node keeps the scene's region small.
+    if (dirty.size() - first < 2)
+        return;
+    QRect bounds;
+    for (std::size_t index = first; index < dirty.size(); ++index)
+        bounds |= dirty[index];
+    const qint64 whole = static_cast<qint64>(bounds.width()) * bounds.height();
+    qint64 parts = 0;
+    for (std::size_t index = first; index < dirty.size(); ++index)
+        parts += static_cast<qint64>(dirty[index].width()) * dirty[index].height();
+    if (whole > 2 * parts)
+        return; // far apart: keep them separate
+    dirty.resize(first);
+    dirty.push_back(bounds);
+}
+
+void FlyingNode::discard(DirtyAreas& dirty) {
+    image.discard(dirty);
+    text.discard(dirty);
+    time.discard(dirty);
+}
+
+void FlyingNode::paint(QPainter& painter) const {
+    image.paint(painter);
+    text.paint(painter);
+    time.paint(painter);
+}
+
+QRect FlyingNode::drawnArea() const {
+    return image.drawnArea() | text.drawnArea() | time.drawnArea();
+}

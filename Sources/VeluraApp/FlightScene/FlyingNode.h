@@ -1,0 +1,71 @@
+#pragma once
+
+#include "FlightScene/SceneNode.h"
+#include "Models/Date.h"
+#include "Models/TaskItem.h"
+#include "World/FlightBody.h"
+
+#include <QString>
+#include <QTimeZone>
+
+#include <optional>
+
+class FlightArt;
+class QPainter;
+
+// One balloon or airship of the sky: its artwork fitted to the body, hazed by depth, tilted and
+// faded; the title of the item it carries and its deadline; and the half turn of an empty balloon,
+// which shows its back while it waits for a to-do.
+class FlyingNode : public SceneNode {
+public:
+    // Seconds a full half turn takes; longer frame gaps count as `maxTurnStep`.
+    static constexpr double turnDuration = 0.65;
+    static constexpr double maxTurnStep = 0.1;
+
+    FlyingNode();
+
+    void configure(const FlightBody& body, const std::optional<TaskItem>& item, FlightArt& art,
+                   Date now, double elapsed);
+
+    // The deadline label's text: "已到期" once due, otherwise month, day, hour with its am/pm
+    // marker and minute in the Chinese (China) locale.
+    static QString deadlineText(Date dueAt, Date now,
+                                const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+    SceneNode image; // the artwork, z 0
+    SceneNode text;  // the title, z 2
+    SceneNode time;  // the deadline label, z 2
+
+    const QString& appearance() const { return m_appearance; }
+    const QString& textKey() const { return m_textKey; }
+    const QString& timeKey() const { return m_timeKey; }
+    std::optional<double> faceProgress() const { return m_faceProgress; }
+    std::optional<double> lastFacingTime() const { return m_lastFacingTime; }
+
+    // The node's and its sprites' drawing, see SceneNode.
+    void prepare(double sceneHeight, double devicePixelRatio, DirtyAreas& dirty);
+    void discard(DirtyAreas& dirty);
+    void paint(QPainter& painter) const;
+    QRect drawnArea() const;
+
+    // The artwork sprite's own coordinates to scene points; hit tests invert it.
+    QTransform imageToScene() const { return image.transform() * transform(); }
+
+private:
+    struct TextKeyParts {
+        QString title;
+        int width = 0;
+        int fontSize = 0;
+        int lines = 0;
+        bool operator==(const TextKeyParts&) const = default;
+    };
+
+    QString m_appearance;
+    TextKeyParts m_textKeyParts;
+    QString m_label; // the label text for m_labelDue, formatted once
+    std::optional<Date> m_labelDue;
+    QString m_textKey;
+    QString m_timeKey;
+    std::optional<double> m_faceProgress;
+    std::optional<double> m_lastFacingTime;
+};

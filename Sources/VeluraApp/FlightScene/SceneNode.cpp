@@ -1,0 +1,200 @@
+#include "FlightScene/SceneNode.h"
+
+#include <QCache>
+#include <QList>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double degreesPerRadian = 180.0 / 3.14159265358979323846;
+constexpr int blendLevels = 1024;
+
+// Halved copies of large textures, so that fitting artwork to a sprite always starts from at most
+// twice the wanted size: smooth downscaling costs what the source holds.
+struct HalvingChain {
+    QList<QImage> levels;
+};
+
+QImage startingImage(const QImage& texture, QSize wanted) {
+    if (texture.width() < 2 * wanted.width() || texture.height() < 2 * wanted.height())
+        return texture;
+    static QCache<qint64, HalvingChain> chains(128 * 1024 * 1024);
+    HalvingChain* chain = chains.object(texture.cacheKey());
+    if (!chain) {
+        chain = new HalvingChain;
+        chain->levels.append(texture);
+        qsizetype bytes = 0;
+        while (chain->levels.back().width() >= 64 && chain->levels.back().height() >= 64) {
+            const QImage& last = chain->levels.back();
+            chain->levels.append(last.scaled(last.width() / 2, last.height() / 2,
+                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            bytes += chain->levels.back().sizeInBytes();
+        }
+        chains.insert(texture.cacheKey(), chain, std::max<qsizetype>(bytes, 1));
+    }
+    QImage best = texture;
+    for (const QImage& level : chain->levels) {
+        if (level.width() >= wanted.width() && level.height() >= wanted.height())
+            best = level;
+    }
+    return best;
+}
+
+// The distance from the centre to the farthest pixel that shows, at least one pixel: balloons
+// have clear corners, so they may turn in coarser steps than their box would allow.
+double visibleReach(const QImage& image) {
+    constexpr int visibleAlpha = 8;
+    const double cx = image.width() / 2.0;
+    const double cy = image.height() / 2.0;
+    double reach = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int left = 0;
+        while (left < image.width() && qAlpha(line[left]) <= visibleAlpha)
+            ++left;
+        if (left == image.width())
+            continue;
+        int right = image.width() - 1;
+        while (right > left && qAlpha(line[right]) <= visibleAlpha)
+            --right;
+        const double dy = std::abs(y + 0.5 - cy);
+        const double dx = std::max(std::abs(left - cx), std::abs(right + 1 - cx));
+        reach = std::max(reach, std::hypot(dx, dy));
+    }
+    return reach;
+}
+
+} // namespace
+
+QTransform SceneNode::transform() const {
+    QTransform local;
+    local.translate(position.x, position.y);
+    local.rotateRadians(zRotation);
+    local.scale(xScale, yScale);
+    return local;
+}
+
+void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, double parentAlpha,
+                        double sceneHeight, double devicePixelRatio, DirtyAreas& dirty) {
+    const double opacity = std::clamp(alpha * parentAlpha, 0.0, 1.0);
+    const QSize pixels(
+        static_cast<int>(std::lround(std::abs(xScale) * size.width * devicePixelRatio)),
+        static_cast<int>(std::lround(std::abs(yScale) * size.height * devicePixelRatio)));
+    if (isHidden || texture.isNull() || opacity <= 0 || pixels.width() < 1 || pixels.height() < 1) {
+        drawNothing(dirty);
+        return;
+    }
+
+    const ScaledKey key{
+        texture.cacheKey(),
+        pixels,
+        xScale < 0,
+        yScale < 0,
+        color.rgba(),
+        static_cast<int>(std::lround(std::clamp(colorBlendFactor, 0.0, 1.0) * blendLevels)),
+        devicePixelRatio};
+    if (!(key == scaledKey) || scaled.isNull()) {
+        QImage image = startingImage(texture, pixels)
+                           .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (key.mirrorX || key.mirrorY)
+            image = image.mirrored(key.mirrorX, key.mirrorY);
+        if (key.blendLevel > 0) {
+            QPainter tint(&image);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+            tint.setOpacity(static_cast<double>(key.blendLevel) / blendLevels);
+            tint.fillRect(image.rect(), color);
+        }
+        scaled = image;
+        scaledKey = key;
+        scaledReach = visibleReach(scaled);
+        turned = QImage();
+    }
+
+    // The coarsest turn that moves no visible pixel of the sprite by more than the allowed error.
+    const double quantum = std::min(maxRotationError / scaledReach, maxRotationQuantum);
+    const double angle =
+        static_cast<double>(std::lround((parentRotation + zRotation) / quantum)) * quantum;
+    // Opacity is baked in with the turn: a blit at full opacity costs half of one with a constant
+    // alpha, and most nodes keep theirs for their whole life.
+    const int alphaLevel = static_cast<int>(std::lround(opacity * 255));
+    if (angle == 0 && alphaLevel >= 255) {
+        turned = QImage();
+    } else if (turned.isNull() || angle != turnedAngle || alphaLevel != turnedAlpha ||
+               turnedFrom != scaled.cacheKey()) {
+        // y points down on the device, so a counter-clockwise turn is a negative angle there.
+        QTransform turn;
+        turn.rotate(-angle * degreesPerRadian);
+        const QRectF bounds = turn.mapRect(
+            QRectF(-scaled.width() / 2.0, -scaled.height() / 2.0, scaled.width(), scaled.height()));
+        const QSize size = angle == 0 ? scaled.size()
+                                      : QSize(static_cast<int>(std::ceil(bounds.width())) + 2,
+                                              static_cast<int>(std::ceil(bounds.height())) + 2);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setOpacity(alphaLevel / 255.0);
+        painter.translate(image.width() / 2.0, image.height() / 2.0);
+        painter.setTransform(turn, true);
+        painter.drawImage(QPointF(-scaled.width() / 2.0, -scaled.height() / 2.0), scaled);
+        painter.end();
+        turned = image;
+        turnedAngle = angle;
+        turnedAlpha = alphaLevel;
+        turnedFrom = scaled.cacheKey();
+    }
+    const QImage& image = turned.isNull() ? scaled : turned;
+    const QPointF centre = parentToScene.map(QPointF(position.x, position.y));
+    const QPoint pixel(
+        static_cast<int>(std::lround(centre.x() * devicePixelRatio - image.width() / 2.0)),
+        static_cast<int>(
+            std::lround((sceneHeight - centre.y()) * devicePixelRatio - image.height() / 2.0)));
+    const QRect area(static_cast<int>(std::floor(pixel.x() / devicePixelRatio)),
+                     static_cast<int>(std::floor(pixel.y() / devicePixelRatio)),
+                     static_cast<int>(std::ceil(image.width() / devicePixelRatio)) + 1,
+                     static_cast<int>(std::ceil(image.height() / devicePixelRatio)) + 1);
+
+    if (drawnImage.cacheKey() != image.cacheKey() || pixel != drawnPixel || drawnRect.isEmpty()) {
+        // A small move is one area; a jump is two.
+        if (drawnRect.intersects(area)) {
+            dirty.push_back(drawnRect | area);
+        } else {
+            if (!drawnRect.isEmpty())
+                dirty.push_back(drawnRect);
+            dirty.push_back(area);
+        }
+    }
+    drawnImage = image;
+    drawnPixel = pixel;
+    drawnRect = area;
+    drawnRatio = devicePixelRatio;
+}
+
+void SceneNode::drawNothing(DirtyAreas& dirty) {
+    if (!drawnRect.isEmpty())
+        dirty.push_back(drawnRect);
+    drawnRect = QRect();
+    drawnImage = QImage();
+}
+
+void SceneNode::discard(DirtyAreas& dirty) {
+    drawNothing(dirty);
+}
+
+void SceneNode::paint(QPainter& painter) const {
+    if (drawnImage.isNull())
+        return;
+    painter.setOpacity(1);
+    if (drawnRatio == 1) {
+        painter.drawImage(drawnPixel, drawnImage);
+        return;
+    }
+    painter.drawImage(QRectF(drawnPixel.x() / drawnRatio, drawnPixel.y() / drawnRatio,
+                             drawnImage.width() / drawnRatio, drawnImage.height() / drawnRatio),
+                      drawnImage);
+}

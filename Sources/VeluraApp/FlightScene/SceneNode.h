@@ -1,0 +1,88 @@
+#pragma once
+
+#include "World/Geometry.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QTransform>
+
+#include <vector>
+
+class QPainter;
+
+// Areas of the view (points, y down) to draw again.
+using DirtyAreas = std::vector<QRect>;
+
+// One node of a scene's drawing, in scene points with y up: a plain group while it has no
+// texture, a sprite (its texture centred on its position at `size`) when it has one. Children are
+// held by the classes that build a tree (FlyingNode, FlightScene); groups never scale.
+//
+// Drawing is cached: the texture is scaled (with its mirroring and colour blend) once per device
+// size and rotated only when its rotation has changed by enough to move a visible pixel by
+// `maxRotationError` device pixels, so a frame that only moves a sprite costs one untransformed
+// blit.
+class SceneNode {
+public:
+    // Rotations that move no corner by more than this many device pixels are drawn alike: sprites
+    // are placed on whole pixels anyway, which moves them by up to half a pixel.
+    static constexpr double maxRotationError = 1.0;
+    static constexpr double maxRotationQuantum = 3.14159265358979323846 / 90; // 2°
+
+    Point position;
+    double zPosition = 0;
+    double zRotation = 0; // radians, counter-clockwise
+    double xScale = 1;
+    double yScale = 1;
+    double alpha = 1;
+    bool isHidden = false;
+    QColor color = Qt::white;
+    double colorBlendFactor = 0;
+    QImage texture;
+    Size size;
+    QString name;
+
+    // Local coordinates to the parent's: scale, then rotate, then move.
+    QTransform transform() const;
+
+    // Works out what `paint` will blit, for a node placed by `parentToScene` (which rotates by
+    // `parentRotation`) under parents of opacity `parentAlpha`, in a scene `sceneHeight` points
+    // high drawn at `devicePixelRatio`. Adds to `dirty` (view coordinates, y down) the old and the
+    // new area whenever what is drawn changed.
+    void prepare(const QTransform& parentToScene, double parentRotation, double parentAlpha,
+                 double sceneHeight, double devicePixelRatio, DirtyAreas& dirty);
+    // Forgets the drawing, adding its last area to `dirty` (a node that leaves the scene).
+    void discard(DirtyAreas& dirty);
+
+    // The area the last prepare will cover, in view points (y down); empty when nothing is drawn.
+    QRect drawnArea() const { return drawnRect; }
+    void paint(QPainter& painter) const;
+
+private:
+    struct ScaledKey {
+        qint64 texture = 0;
+        QSize pixels;
+        bool mirrorX = false;
+        bool mirrorY = false;
+        QRgb blend = 0;
+        int blendLevel = 0;
+        double ratio = 1;
+        bool operator==(const ScaledKey&) const = default;
+    };
+
+    void drawNothing(DirtyAreas& dirty);
+
+    ScaledKey scaledKey;
+    QImage scaled;
+    double scaledReach = 1; // device pixels from the centre to the farthest visible pixel
+    QImage turned; // `scaled` rotated and at the node's opacity; none when it needs neither
+    double turnedAngle = 0;
+    int turnedAlpha = 255;
+    qint64 turnedFrom = 0;
+
+    QImage drawnImage;
+    QRect drawnRect;   // view points
+    QPoint drawnPixel; // device pixels of the top-left corner
+    double drawnRatio = 1;
+};
