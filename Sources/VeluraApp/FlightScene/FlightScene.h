@@ -149,7 +149,7 @@ private:
     QString shownPlaneTitle;
     double planeDirection = 1;
 
-    QRegion dirtyRegion;
+    DirtyAreas dirtyAreas;
     QRect ringArea;
     QRect ropeArea;
     QLineF ropeLine; // view points

@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QPainter>
-#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -145,18 +144,33 @@ void FlyingNode::configure(const FlightBody& body, const std::optional<TaskItem>
     time.position = Point{0, titleY - text.size.height / 2 - time.size.height / 2 - 3};
 }
 
-void FlyingNode::prepare(double sceneHeight, double devicePixelRatio, QRegion& dirty) {
+void FlyingNode::prepare(double sceneHeight, double devicePixelRatio, DirtyAreas& dirty) {
+    const std::size_t first = dirty.size();
     if (isHidden) {
         discard(dirty);
-        return;
+    } else {
+        const QTransform toScene = transform();
+        image.prepare(toScene, zRotation, alpha, sceneHeight, devicePixelRatio, dirty);
+        text.prepare(toScene, zRotation, alpha, sceneHeight, devicePixelRatio, dirty);
+        time.prepare(toScene, zRotation, alpha, sceneHeight, devicePixelRatio, dirty);
     }
-    const QTransform toScene = transform();
-    image.prepare(toScene, zRotation, alpha, sceneHeight, devicePixelRatio, dirty);
-    text.prepare(toScene, zRotation, alpha, sceneHeight, devicePixelRatio, dirty);
-    time.prepare(toScene, zRotation, alpha, sceneHeight, devicePixelRatio, dirty);
+    // The labels lie on the artwork: one area for the node keeps the scene's region small.
+    if (dirty.size() - first < 2)
+        return;
+    QRect bounds;
+    for (std::size_t index = first; index < dirty.size(); ++index)
+        bounds |= dirty[index];
+    const qint64 whole = static_cast<qint64>(bounds.width()) * bounds.height();
+    qint64 parts = 0;
+    for (std::size_t index = first; index < dirty.size(); ++index)
+        parts += static_cast<qint64>(dirty[index].width()) * dirty[index].height();
+    if (whole > 2 * parts)
+        return; // far apart: keep them separate
+    dirty.resize(first);
+    dirty.push_back(bounds);
 }
 
-void FlyingNode::discard(QRegion& dirty) {
+void FlyingNode::discard(DirtyAreas& dirty) {
     image.discard(dirty);
     text.discard(dirty);
     time.discard(dirty);

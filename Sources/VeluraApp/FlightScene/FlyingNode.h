@@ -12,7 +12,6 @@
 
 class FlightArt;
 class QPainter;
-class QRegion;
 
 // One balloon or airship of the sky: its artwork fitted to the body, hazed by depth, tilted and
 // faded; the title of the item it carries and its deadline; and the half turn of an empty balloon,
@@ -44,8 +43,8 @@ public:
     std::optional<double> lastFacingTime() const { return m_lastFacingTime; }
 
     // The node's and its sprites' drawing, see SceneNode.
-    void prepare(double sceneHeight, double devicePixelRatio, QRegion& dirty);
-    void discard(QRegion& dirty);
+    void prepare(double sceneHeight, double devicePixelRatio, DirtyAreas& dirty);
+    void discard(DirtyAreas& dirty);
     void paint(QPainter& painter) const;
     QRect drawnArea() const;
 

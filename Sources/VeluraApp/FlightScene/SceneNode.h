@@ -8,15 +8,19 @@
 #include <QString>
 #include <QTransform>
 
+#include <vector>
+
 class QPainter;
-class QRegion;
+
+// Areas of the view (points, y down) to draw again.
+using DirtyAreas = std::vector<QRect>;
 
 // One node of a scene's drawing, in scene points with y up: a plain group while it has no
 // texture, a sprite (its texture centred on its position at `size`) when it has one. Children are
 // held by the classes that build a tree (FlyingNode, FlightScene); groups never scale.
 //
 // Drawing is cached: the texture is scaled (with its mirroring and colour blend) once per device
-// size and rotated only when its rotation has changed by enough to move a corner by
+// size and rotated only when its rotation has changed by enough to move a visible pixel by
 // `maxRotationError` device pixels, so a frame that only moves a sprite costs one untransformed
 // blit.
 class SceneNode {
@@ -47,9 +51,9 @@ public:
     // high drawn at `devicePixelRatio`. Adds to `dirty` (view coordinates, y down) the old and the
     // new area whenever what is drawn changed.
     void prepare(const QTransform& parentToScene, double parentRotation, double parentAlpha,
-                 double sceneHeight, double devicePixelRatio, QRegion& dirty);
+                 double sceneHeight, double devicePixelRatio, DirtyAreas& dirty);
     // Forgets the drawing, adding its last area to `dirty` (a node that leaves the scene).
-    void discard(QRegion& dirty);
+    void discard(DirtyAreas& dirty);
 
     // The area the last prepare will cover, in view points (y down); empty when nothing is drawn.
     QRect drawnArea() const { return drawnRect; }
@@ -67,10 +71,11 @@ private:
         bool operator==(const ScaledKey&) const = default;
     };
 
-    void drawNothing(QRegion& dirty);
+    void drawNothing(DirtyAreas& dirty);
 
     ScaledKey scaledKey;
     QImage scaled;
+    double scaledReach = 1; // device pixels from the centre to the farthest visible pixel
     QImage turned; // `scaled` rotated and at the node's opacity; none when it needs neither
     double turnedAngle = 0;
     int turnedAlpha = 255;
