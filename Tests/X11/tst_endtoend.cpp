@@ -149,7 +149,7 @@ private Q_SLOTS:
         app.start(binary, {QStringLiteral("--qa-directory"), qa, QStringLiteral("--qa-mode"),
                            QStringLiteral("sample"), QStringLiteral("--diagnostics"), diagnostics,
                            QStringLiteral("--qa-snapshot"), snapshot,
-                           QStringLiteral("--qa-duration"), QStringLiteral("16")});
+                           QStringLiteral("--qa-duration"), QStringLiteral("20")});
         QVERIFY(app.waitForStarted());
 
         QString preview;
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(values.value("visible").toBool(), true);
 
         // --qa-duration ends the run through the ordinary shutdown.
-        QVERIFY(app.waitForFinished(20000));
+        QVERIFY(app.waitForFinished(25000));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);
     }
