@@ -486,6 +486,45 @@ private Q_SLOTS:
         QVERIFY(redraws[2].contains(QPoint(500, 325)));
     }
 
+    void everyVisibleChangeIsRedrawn_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("tilt") << "tilt";
+        QTest::newRow("opacity") << "opacity";
+        QTest::newRow("title") << "title";
+        QTest::newRow("scale") << "scale";
+    }
+
+    void everyVisibleChangeIsRedrawn() {
+        QFETCH(QString, change);
+        Sky sky(folder.path());
+        FlightSceneView view(sky.scene);
+        view.resize(1000, 650);
+        int redraws = 0;
+        sky.scene.onNeedsDisplay = [&](const QRegion&) { ++redraws; };
+        FlightBody b = body(bodyA, Point{300, 325}, 1.0, FlightKind::balloon, 1);
+        b.targetScale = 1.15;
+        sky.bodies.insert(bodyA, b);
+        QHash<QUuid, TaskItem> changedItems = items;
+        sky.render(changedItems);
+        const QImage before = view.snapshotImage();
+        QCOMPARE(redraws, 1);
+
+        FlightBody& changed = sky.bodies[bodyA];
+        if (change == QStringLiteral("tilt"))
+            changed.tilt = 0.05;
+        else if (change == QStringLiteral("opacity"))
+            changed.opacity = 0.5;
+        else if (change == QStringLiteral("title"))
+            changedItems[*changed.itemId].title = QStringLiteral("缴电费");
+        else
+            changed.scale = 0.9;
+        sky.render(changedItems, 0.1);
+        QCOMPARE(redraws, 2);
+        QVERIFY(view.snapshotImage() != before);
+        if (change == QStringLiteral("opacity"))
+            QVERIFY(qAbs(qAlpha(view.snapshotImage().pixel(300, 250)) - 128) <= 1);
+    }
+
     void viewDrawsTheSceneUprightWithYFlipped() {
         Sky sky(folder.path());
         FlightSceneView view(sky.scene);

@@ -4,8 +4,8 @@
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightPalette.h"
 #include "GlassTheme/FlightStepper.h"
+#include "GlassTheme/SchemeNotifier.h"
 
-#include <QEvent>
 #include <QPainter>
 
 namespace SheetControls {
@@ -23,19 +23,13 @@ RoundedField::RoundedField(const QString& placeholder, QWidget* parent)
     setAccessibleName(placeholder);
     setFont(FlightFont::font(13));
     applyStyle();
+    // A widget with its own style sheet is sent no palette change.
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this, [this] { applyStyle(); });
 }
 
 void RoundedField::applyStyle() {
-    setStyleSheet(FieldLook::styleSheet(QStringLiteral("QLineEdit")));
-    QPalette colors = palette();
-    colors.setColor(QPalette::PlaceholderText, FlightPalette::tertiary());
-    setPalette(colors);
-}
-
-void RoundedField::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        applyStyle();
-    QLineEdit::changeEvent(event);
+    FieldLook::apply(this, QStringLiteral("QLineEdit"));
+    FlightPalette::setColor(this, QPalette::PlaceholderText, FlightPalette::tertiary());
 }
 
 TimePicker::TimePicker(const QString& accessibleLabel, QWidget* parent)
@@ -46,22 +40,19 @@ TimePicker::TimePicker(const QString& accessibleLabel, QWidget* parent)
     setWrapping(true);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     applyStyle();
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this, [this] { applyStyle(); });
 }
 
 void TimePicker::applyStyle() {
-    setStyleSheet(FieldLook::styleSheet(QStringLiteral("QTimeEdit")));
-}
-
-void TimePicker::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        applyStyle();
-    QTimeEdit::changeEvent(event);
+    FieldLook::apply(this, QStringLiteral("QTimeEdit"));
 }
 
 Divider::Divider(QWidget* parent)
     : QWidget(parent) {
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
+            qOverload<>(&QWidget::update));
 }
 
 void Divider::paintEvent(QPaintEvent*) {

@@ -13,9 +13,6 @@ class RoundedField : public QLineEdit {
 public:
     explicit RoundedField(const QString& placeholder, QWidget* parent = nullptr);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void applyStyle();
 };
@@ -25,9 +22,6 @@ class TimePicker : public QTimeEdit {
     Q_OBJECT
 public:
     explicit TimePicker(const QString& accessibleLabel, QWidget* parent = nullptr);
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 private:
     void applyStyle();

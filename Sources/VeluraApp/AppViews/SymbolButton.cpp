@@ -4,6 +4,7 @@
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightPalette.h"
 #include "GlassTheme/GlassCard.h"
+#include "GlassTheme/SchemeNotifier.h"
 #include "GlassTheme/Symbols.h"
 
 #include <QEvent>
@@ -24,6 +25,8 @@ SymbolButton::SymbolButton(const QString& symbol, const QString& text, Look look
     setFont(FlightFont::font(13, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
+            qOverload<>(&QWidget::update));
     if (look == Look::bare)
         setPadding(0, 0);
 }

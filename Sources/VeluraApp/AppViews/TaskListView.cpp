@@ -12,6 +12,7 @@
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/FlightPalette.h"
 #include "GlassTheme/GlassCard.h"
+#include "GlassTheme/SchemeNotifier.h"
 #include "GlassTheme/StoreError.h"
 #include "GlassTheme/Symbols.h"
 #include "Scheduling/Calendar.h"
@@ -45,13 +46,7 @@ public:
         , size(size) {
         setFixedSize(size, size);
         tint();
-    }
-
-protected:
-    void changeEvent(QEvent* event) override {
-        if (event->type() == QEvent::ApplicationPaletteChange)
-            tint();
-        QLabel::changeEvent(event);
+        connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this, [this] { tint(); });
     }
 
 private:
@@ -85,17 +80,15 @@ TaskListView::TaskListView(AppStore& store, Actions listActions, const Clock& cl
     rowColumn->setContentsMargins(0, rowListPadding, 0, rowListPadding);
     rowColumn->setSpacing(listRowSpacing);
     rowColumn->addStretch(1);
-    rowHost->setAttribute(Qt::WA_TranslucentBackground);
-    rowHost->setAutoFillBackground(false);
     scroll->setWidget(rowHost);
+    // The glass shows through: setWidget turns the background filling on.
+    rowHost->setAutoFillBackground(false);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget"
-                                         " { background: transparent; }"));
 
     auto* content = new QWidget(this);
     auto* contentLayout = new QVBoxLayout(content);
@@ -132,8 +125,20 @@ QWidget* TaskListView::buildSearchRow() {
     searchEdit->setAccessibleName(QStringLiteral("搜索事项"));
     searchEdit->setFrame(false);
     searchEdit->setFont(FlightFont::font(13));
-    searchEdit->setStyleSheet(
-        QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    const auto styleSearch = [this] {
+        const QString sheet =
+            QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0;"
+                           " color: %1; selection-background-color: %2; }")
+                .arg(FlightPalette::ink().name(QColor::HexArgb),
+                     FlightPalette::withOpacity(FlightPalette::accent(), 0.35)
+                         .name(QColor::HexArgb));
+        if (searchEdit->styleSheet() != sheet)
+            searchEdit->setStyleSheet(sheet);
+        FlightPalette::setColor(searchEdit, QPalette::PlaceholderText, FlightPalette::tertiary());
+    };
+    styleSearch();
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, searchEdit, styleSearch);
+
     fieldLayout->addWidget(searchEdit, 1);
     clearSearch = new SymbolButton(QStringLiteral("xmark.circle.fill"), QString(),
                                    SymbolButton::Look::bare, field);

@@ -6,6 +6,7 @@
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/SchemeNotifier.h"
 #include "GlassTheme/Symbols.h"
 
 #include <QEvent>
@@ -83,6 +84,12 @@ TaskRow::TaskRow(Actions rowActions, QWidget* parent)
     connect(recallControl, &QAbstractButton::clicked, this, [this] {
         if (const auto run = actions.recall)
             run(TaskItem(shown));
+    });
+    // Rows sit in a scroll area, where a light/dark switch does not always arrive as an event.
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this, [this] {
+        markDrawn.clear();
+        applyColors();
+        update();
     });
     applyColors();
 }

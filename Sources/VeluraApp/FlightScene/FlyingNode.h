@@ -5,6 +5,7 @@
 #include "Models/TaskItem.h"
 #include "World/FlightBody.h"
 
+#include <QPoint>
 #include <QString>
 #include <QTimeZone>
 
@@ -60,6 +61,15 @@ private:
         bool operator==(const TextKeyParts&) const = default;
     };
 
+    struct CompositeKey {
+        qint64 images[3] = {0, 0, 0};
+        QPoint corners[3];
+        double ratio = 0;
+        bool operator==(const CompositeKey&) const = default;
+    };
+
+    SceneNode composite; // image, text and time drawn as one
+    CompositeKey compositeKey;
     QString m_appearance;
     TextKeyParts m_textKeyParts;
     QString m_label; // the label text for m_labelDue, formatted once

@@ -78,16 +78,12 @@ QTransform SceneNode::transform() const {
     return local;
 }
 
-void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, double parentAlpha,
-                        double sceneHeight, double devicePixelRatio, DirtyAreas& dirty) {
-    const double opacity = std::clamp(alpha * parentAlpha, 0.0, 1.0);
+const QImage* SceneNode::scaledImage(double devicePixelRatio) {
     const QSize pixels(
         static_cast<int>(std::lround(std::abs(xScale) * size.width * devicePixelRatio)),
         static_cast<int>(std::lround(std::abs(yScale) * size.height * devicePixelRatio)));
-    if (isHidden || texture.isNull() || opacity <= 0 || pixels.width() < 1 || pixels.height() < 1) {
-        drawNothing(dirty);
-        return;
-    }
+    if (isHidden || texture.isNull() || pixels.width() < 1 || pixels.height() < 1)
+        return nullptr;
 
     const ScaledKey key{
         texture.cacheKey(),
@@ -113,6 +109,16 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
         scaledKey = key;
         scaledReach = visibleReach(scaled);
         turned = QImage();
+    }
+    return &scaled;
+}
+
+void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, double parentAlpha,
+                        double sceneHeight, double devicePixelRatio, DirtyAreas& dirty) {
+    const double opacity = std::clamp(alpha * parentAlpha, 0.0, 1.0);
+    if (opacity <= 0 || !scaledImage(devicePixelRatio)) {
+        drawNothing(dirty);
+        return;
     }
 
     // The coarsest turn that moves no visible pixel of the sprite by more than the allowed error.

@@ -52,6 +52,9 @@ public:
     // new area whenever what is drawn changed.
     void prepare(const QTransform& parentToScene, double parentRotation, double parentAlpha,
                  double sceneHeight, double devicePixelRatio, DirtyAreas& dirty);
+    // The texture at its device size, mirrored and blended, made again only when one of those
+    // changed; none when the node draws nothing.
+    const QImage* scaledImage(double devicePixelRatio);
     // Forgets the drawing, adding its last area to `dirty` (a node that leaves the scene).
     void discard(DirtyAreas& dirty);
 
