@@ -56,7 +56,8 @@ private Q_SLOTS:
     void gatheredBalloonsTakeSunflowerSlots();
     void gatheringCircleFollowsTheHeldBalloon();
     void dropScattersTheGatheredBalloons();
-    void anotherHoldEndsTheCircleCalmly();
+    void circleEndsCalmly_data();
+    void circleEndsCalmly();
 };
 
 void WorldGesturesTest::recallAndReleaseIgnoreBodiesTheyCannotMove() {
@@ -363,9 +364,16 @@ void WorldGesturesTest::gatheredBalloonsTakeSunflowerSlots() {
     for (const QUuid& id : {owner, ship, recalled, far})
         QVERIFY(!world.bodies()[id].isGathered);
 
-    // Held still, the gathered balloons settle into their slots.
+    // Held still, the gathered balloons settle into their slots, no faster than 240 points
+    // per second.
     QVERIFY(distance(*world.suctionCenter(), centre) < 1e-6);
-    frames.run(6);
+    double fastest = 0;
+    for (int i = 0; i < 360; ++i) {
+        frames.step(1.0 / 60);
+        for (const QUuid& id : near)
+            fastest = std::max(fastest, world.bodies()[id].velocity.length());
+    }
+    QVERIFY2(fastest <= 240 + 1e-9 && fastest > 239, qPrintable(QString::number(fastest)));
     for (int k = 0; k < 6; ++k)
         QVERIFY(distance(world.bodies()[near[k]].position, centre + offsets.value(near[k])) < 1);
 }
@@ -434,7 +442,16 @@ void WorldGesturesTest::dropScattersTheGatheredBalloons() {
     QCOMPARE(world.bodies()[side].scatterRemaining, 0.0);
 }
 
-void WorldGesturesTest::anotherHoldEndsTheCircleCalmly() {
+void WorldGesturesTest::circleEndsCalmly_data() {
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("another body is held") << "beginDrag";
+    QTest::newRow("the screens change") << "setScreens";
+    QTest::newRow("the held balloon departs") << "depart";
+    QTest::newRow("the held balloon is removed") << "remove";
+}
+
+void WorldGesturesTest::circleEndsCalmly() {
+    QFETCH(QString, ending);
     FlightWorld world(3);
     world.setScreens({bigScreen});
     const QUuid owner = addBalloon(world, 1, 1, Point{1430, 800});
@@ -445,8 +462,19 @@ void WorldGesturesTest::anotherHoldEndsTheCircleCalmly() {
     drawLoop(world, frames, owner, {1280, 800}, 150, 150, {{0, 2 * std::numbers::pi}}, 1.0);
     QVERIFY(world.suctionCenter());
     frames.run(0.3);
-    QVERIFY(world.beginDrag(other));
+    if (ending == "beginDrag")
+        QVERIFY(world.beginDrag(other));
+    else if (ending == "setScreens")
+        world.setScreens({bigScreen});
+    else if (ending == "depart")
+        world.depart(owner);
+    else
+        world.remove(owner);
     QVERIFY(!world.suctionCenter());
+    QCOMPARE(world.suctionRadius(), 0.0);
+    QVERIFY(Probe::gatherOffsets(world).isEmpty());
+    QCOMPARE(Probe::dragOwner(world),
+             ending == "beginDrag" ? std::optional<QUuid>(other) : std::optional<QUuid>());
     const FlightBody& m = world.bodies()[member];
     QVERIFY(!m.isGathered);
     QCOMPARE(m.velocity, (Vector{0, 0}));
@@ -454,7 +482,8 @@ void WorldGesturesTest::anotherHoldEndsTheCircleCalmly() {
     QCOMPARE(m.cruiseTarget, std::optional<Point>(m.position));
     QCOMPARE(m.returnPosition, m.position);
     QVERIFY(!m.nextCruiseAt && !m.nextCrossingAt);
-    QVERIFY(!world.bodies()[owner].isDragged);
+    if (world.bodies().contains(owner))
+        QVERIFY(!world.bodies()[owner].isDragged);
 }
 
 QTEST_GUILESS_MAIN(WorldGesturesTest)

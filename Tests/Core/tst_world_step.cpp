@@ -21,6 +21,8 @@ private Q_SLOTS:
     void departingBodyRisesFadesAndIsRemoved();
     void heldBodyStaysPut();
     void recalledBodyArrivesAndReturns();
+    void cruisingStepFollowsItsFormulas_data();
+    void cruisingStepFollowsItsFormulas();
     void cruisingScaleEasesToTheTarget();
     void loneBalloonFindsNoCrossing();
     void balloonCrossesToTheNeighbouringScreen();
@@ -180,6 +182,69 @@ void WorldStepTest::recalledBodyArrivesAndReturns() {
     QCOMPARE(back.velocity, before.velocity);
     frames.step(1.0 / 60);
     QVERIFY(world.bodies()[id].position != back.position); // cruising again
+}
+
+void WorldStepTest::cruisingStepFollowsItsFormulas_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("entryDistance"); // 0: no crossing
+    QTest::newRow("balloon roaming") << int(FlightKind::balloon) << 0.0;
+    QTest::newRow("airship roaming") << int(FlightKind::airship) << 0.0;
+    QTest::newRow("balloon seeking the crossing entry") << int(FlightKind::balloon) << 19.0;
+    QTest::newRow("balloon at the entry seeks the exit") << int(FlightKind::balloon) << 17.0;
+}
+
+// One sub-step of cruising, worked by hand from the body's state.
+void WorldStepTest::cruisingStepFollowsItsFormulas() {
+    QFETCH(int, kind);
+    QFETCH(double, entryDistance);
+    const auto flightKind = static_cast<FlightKind>(kind);
+    FlightWorld world(4);
+    world.setScreens(sideBySide());
+    const QUuid id = Fixtures::uuid(1);
+    world.upsert(id, flightKind, 0, std::nullopt, 0.78, Point{1000, 450});
+    FlightBody& setup = Probe::body(world, id);
+    setup.velocity = {6, -3};
+    setup.windTilt = 0.05;
+    setup.cruiseTarget = Point{1200, 600};
+    setup.nextCruiseAt = 1000;
+    setup.nextCrossingAt = 1000;
+    if (entryDistance > 0) {
+        setup.crossingEntry = Point{1000 + entryDistance, 450};
+        setup.crossingExit = Point{1500, 500};
+    }
+    const FlightBody b = setup;
+
+    const double now = 40, h = 0.01;
+    world.update(h, now);
+    const FlightBody& after = world.bodies()[id];
+
+    const bool airship = flightKind == FlightKind::airship;
+    const double f = 0.6 + 0.6 * b.scale;
+    const double k = airship ? 1.15 : 1;
+    const Vector free{
+        k * f * (5 * std::sin(0.065 * now + b.phase) + std::clamp(0.025 * 200, -12.0, 12.0)),
+        std::clamp(0.025 * 150, -10.0, 10.0) + 3 * std::sin(0.085 * now + 2 * b.phase)};
+    const auto seek = [&](Vector d) {
+        return d / std::max(d.length(), 1.0) * std::min(14 * f, 0.2 * d.length());
+    };
+    Vector desired = free;
+    if (entryDistance > 18)
+        desired = seek(*b.crossingEntry - b.position);
+    else if (entryDistance > 0)
+        desired = seek(*b.crossingExit - b.position);
+    const Vector v = b.velocity + (desired - b.velocity) * (h * (airship ? 0.45 : 0.7));
+    const double windTilt = b.windTilt * std::exp(-1.6 * h);
+    const double tilt =
+        std::clamp(windTilt - 0.0018 * v.dx, -0.2, 0.2) +
+        (airship ? 0.012 * std::sin(0.55 * now + b.phase) : 0.035 * std::sin(1.1 * now + b.phase));
+
+    QVERIFY2(distance(Point{} + after.velocity, Point{} + v) < 1e-12,
+             describe(after.velocity).constData());
+    QVERIFY(distance(after.position, b.position + v * h) < 1e-12);
+    QVERIFY(qAbs(after.windTilt - windTilt) < 1e-15);
+    QVERIFY(qAbs(after.tilt - tilt) < 1e-15);
+    QCOMPARE(after.crossingEntry.has_value(), entryDistance > 18);
+    QCOMPARE(after.crossingExit.has_value(), entryDistance > 0);
 }
 
 void WorldStepTest::cruisingScaleEasesToTheTarget() {
