@@ -525,6 +525,35 @@ private Q_SLOTS:
             QVERIFY(qAbs(qAlpha(view.snapshotImage().pixel(300, 250)) - 128) <= 1);
     }
 
+    void swayTurnsEveryNodeWithinAFewFrames() {
+        Sky sky(folder.path());
+        constexpr int count = 20;
+        for (int n = 0; n < count; ++n) {
+            const QUuid id = SceneFixtures::id(200 + n);
+            FlightBody b = body(id, Point{50.0 + 45 * n, 325});
+            sky.bodies.insert(id, b);
+        }
+        sky.render(items);
+        QHash<QUuid, int> uprightWidth;
+        for (auto it = sky.scene.flights().begin(); it != sky.scene.flights().end(); ++it)
+            uprightWidth.insert(it.key(), it.value()->drawnArea().width());
+        for (FlightBody& b : sky.bodies)
+            b.tilt = 0.1;
+        const auto turnedCount = [&] {
+            int turned = 0;
+            for (auto it = sky.scene.flights().begin(); it != sky.scene.flights().end(); ++it)
+                turned += it.value()->drawnArea().width() > uprightWidth.value(it.key()) ? 1 : 0;
+            return turned;
+        };
+        sky.render(items, 0.1);
+        QCOMPARE(turnedCount(), FlightScene::turnsPerFrame); // the rest wait their turn
+        for (int frame = 2;
+             frame <= (count + FlightScene::turnsPerFrame - 1) / FlightScene::turnsPerFrame;
+             ++frame)
+            sky.render(items, 0.1 * frame);
+        QCOMPARE(turnedCount(), count);
+    }
+
     void viewDrawsTheSceneUprightWithYFlipped() {
         Sky sky(folder.path());
         FlightSceneView view(sky.scene);

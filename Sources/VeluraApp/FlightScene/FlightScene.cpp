@@ -158,20 +158,30 @@ void FlightScene::renderPlane(const std::optional<PlaneFlight>& plane, double el
 
 void FlightScene::prepareDrawing() {
     const double height = sceneSize.height;
-    for (const Flight& flight : flightOrder) {
-        const QUuid& id = flight.id;
-        FlyingNode* node = flight.node.get();
+    // Sway turns every node a little all the time; a frame redraws at most a few of them for
+    // that, taking turns from where the last frame stopped.
+    int turnBudget = turnsPerFrame;
+    const std::size_t count = flightOrder.size();
+    std::size_t nextTurnStart = turnStart;
+    for (std::size_t step = 0; step < count; ++step) {
+        const std::size_t index = (turnStart + step) % count;
+        const QUuid& id = flightOrder[index].id;
+        FlyingNode* node = flightOrder[index].node.get();
+        const int budgetBefore = turnBudget;
         const auto z = drawnZ.constFind(id);
         if (z == drawnZ.constEnd() || *z != node->zPosition) {
             // A change of stacking redraws what lies around the node.
             dirtyAreas.push_back(node->drawnArea());
             drawnZ.insert(id, node->zPosition);
-            node->prepare(height, pixelRatio, dirtyAreas);
+            node->prepare(height, pixelRatio, dirtyAreas, &turnBudget);
             dirtyAreas.push_back(node->drawnArea());
-            continue;
+        } else {
+            node->prepare(height, pixelRatio, dirtyAreas, &turnBudget);
         }
-        node->prepare(height, pixelRatio, dirtyAreas);
+        if (budgetBefore > 0 && turnBudget == 0)
+            nextTurnStart = (index + 1) % count;
     }
+    turnStart = count ? nextTurnStart % count : 0;
 
     QLineF rope;
     QRect newRopeArea;

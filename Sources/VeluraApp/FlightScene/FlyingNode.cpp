@@ -144,7 +144,8 @@ void FlyingNode::configure(const FlightBody& body, const std::optional<TaskItem>
     time.position = Point{0, titleY - text.size.height / 2 - time.size.height / 2 - 3};
 }
 
-void FlyingNode::prepare(double sceneHeight, double devicePixelRatio, DirtyAreas& dirty) {
+void FlyingNode::prepare(double sceneHeight, double devicePixelRatio, DirtyAreas& dirty,
+                         int* turnBudget) {
     if (isHidden) {
         composite.discard(dirty);
         return;
@@ -192,7 +193,8 @@ void FlyingNode::prepare(double sceneHeight, double devicePixelRatio, DirtyAreas
                                        -(bounds.y() + bounds.height() / 2.0) / devicePixelRatio};
         }
     }
-    composite.prepare(transform(), zRotation, alpha, sceneHeight, devicePixelRatio, dirty);
+    composite.prepare(transform(), zRotation, alpha, sceneHeight, devicePixelRatio, dirty,
+                      turnBudget);
 }
 
 void FlyingNode::discard(DirtyAreas& dirty) {

@@ -44,7 +44,8 @@ public:
     std::optional<double> lastFacingTime() const { return m_lastFacingTime; }
 
     // The node's and its sprites' drawing, see SceneNode.
-    void prepare(double sceneHeight, double devicePixelRatio, DirtyAreas& dirty);
+    void prepare(double sceneHeight, double devicePixelRatio, DirtyAreas& dirty,
+                 int* turnBudget = nullptr);
     void discard(DirtyAreas& dirty);
     void paint(QPainter& painter) const;
     QRect drawnArea() const;

@@ -114,24 +114,32 @@ const QImage* SceneNode::scaledImage(double devicePixelRatio) {
 }
 
 void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, double parentAlpha,
-                        double sceneHeight, double devicePixelRatio, DirtyAreas& dirty) {
+                        double sceneHeight, double devicePixelRatio, DirtyAreas& dirty,
+                        int* turnBudget) {
     const double opacity = std::clamp(alpha * parentAlpha, 0.0, 1.0);
     if (opacity <= 0 || !scaledImage(devicePixelRatio)) {
         drawNothing(dirty);
         return;
     }
 
-    // The coarsest turn that moves no visible pixel of the sprite by more than the allowed error.
-    const double quantum = std::min(maxRotationError / scaledReach, maxRotationQuantum);
+    // Turning in steps of q and rounding puts a pixel at distance r at most r × q / 2 off.
+    const double quantum = std::min(2 * maxRotationError / scaledReach, maxRotationQuantum);
     const double angle =
         static_cast<double>(std::lround((parentRotation + zRotation) / quantum)) * quantum;
     // Opacity is baked in with the turn: a blit at full opacity costs half of one with a constant
     // alpha, and most nodes keep theirs for their whole life.
     const int alphaLevel = static_cast<int>(std::lround(opacity * 255));
+    // A turn that only follows the rotation may wait a frame when the budget is spent; the
+    // rotation moves a fraction of a pixel per frame.
+    const bool onlyTurning = !turned.isNull() && alphaLevel == turnedAlpha &&
+                             turnedFrom == scaled.cacheKey() && angle != turnedAngle;
+    const bool waits = onlyTurning && turnBudget && *turnBudget <= 0;
     if (angle == 0 && alphaLevel >= 255) {
         turned = QImage();
-    } else if (turned.isNull() || angle != turnedAngle || alphaLevel != turnedAlpha ||
-               turnedFrom != scaled.cacheKey()) {
+    } else if (!waits && (turned.isNull() || angle != turnedAngle || alphaLevel != turnedAlpha ||
+                          turnedFrom != scaled.cacheKey())) {
+        if (onlyTurning && turnBudget)
+            --*turnBudget;
         // y points down on the device, so a counter-clockwise turn is a negative angle there.
         QTransform turn;
         turn.rotate(-angle * degreesPerRadian);

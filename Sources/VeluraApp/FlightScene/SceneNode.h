@@ -20,14 +20,14 @@ using DirtyAreas = std::vector<QRect>;
 // held by the classes that build a tree (FlyingNode, FlightScene); groups never scale.
 //
 // Drawing is cached: the texture is scaled (with its mirroring and colour blend) once per device
-// size and rotated only when its rotation has changed by enough to move a visible pixel by
-// `maxRotationError` device pixels, so a frame that only moves a sprite costs one untransformed
+// size and turned in steps that keep every visible pixel within `maxRotationError` device pixels
+// of where the exact rotation puts it, so a frame that only moves a sprite costs one untransformed
 // blit.
 class SceneNode {
 public:
-    // Rotations that move no corner by more than this many device pixels are drawn alike: sprites
-    // are placed on whole pixels anyway, which moves them by up to half a pixel.
-    static constexpr double maxRotationError = 1.0;
+    // Sprites are placed on whole pixels, which puts them up to half a pixel off; a turn may put
+    // their farthest visible pixel a little further off than that.
+    static constexpr double maxRotationError = 0.75;
     static constexpr double maxRotationQuantum = 3.14159265358979323846 / 90; // 2°
 
     Point position;
@@ -49,9 +49,11 @@ public:
     // Works out what `paint` will blit, for a node placed by `parentToScene` (which rotates by
     // `parentRotation`) under parents of opacity `parentAlpha`, in a scene `sceneHeight` points
     // high drawn at `devicePixelRatio`. Adds to `dirty` (view coordinates, y down) the old and the
-    // new area whenever what is drawn changed.
+    // new area whenever what is drawn changed. A turn made only because the rotation changed
+    // spends one of `turnBudget` (when given) and waits while none is left.
     void prepare(const QTransform& parentToScene, double parentRotation, double parentAlpha,
-                 double sceneHeight, double devicePixelRatio, DirtyAreas& dirty);
+                 double sceneHeight, double devicePixelRatio, DirtyAreas& dirty,
+                 int* turnBudget = nullptr);
     // The texture at its device size, mirrored and blended, made again only when one of those
     // changed; none when the node draws nothing.
     const QImage* scaledImage(double devicePixelRatio);
