@@ -292,6 +292,31 @@ private Q_SLOTS:
         QCOMPARE(h.coordinator->recordedScreen(h.coordinator->editorWindow()), laptop().number);
     }
 
+    void editorSheetsAnnounceThemselvesPlacedButNotYetShown() {
+        Harness h;
+        QList<std::pair<Rect, bool>> seen;
+        h.coordinator->onBeginEditing = [&] {
+            FlightEditorWindow* window = h.coordinator->editorWindow();
+            QVERIFY(window);
+            seen.append({h.frame(window), window->isVisible()});
+        };
+        h.coordinator->showList();
+        h.coordinator->showAddBalloons();
+        h.coordinator->showRemoveBalloons();
+        QVERIFY(seen.isEmpty());
+
+        h.coordinator->showTodo(h.first.id, Point{300, 400});
+        h.coordinator->showLongTerm(h.longTerm.id, Point{300, 400});
+        h.coordinator->showReminder(std::nullopt, Point{300, 400});
+        h.coordinator->showDue(h.overdue.id, Point{300, 400});
+        QCOMPARE(seen.size(), 4);
+        QCOMPARE(seen.at(0), std::make_pair(Rect(335, 165, 490, 470), false));
+        // The due sheet: bottom centre, 26 above the inset bottom edge.
+        QCOMPARE(seen.at(3), std::make_pair(Rect(720 - 250, 88 + 26, 500, 290), false));
+        QVERIFY(h.coordinator->isEditorVisible());
+        QVERIFY(h.coordinator->isShowingDue());
+    }
+
     void aSheetTallerThanTheAreaShrinks() {
         Harness h;
         // 1280 x 600 with a 25-point top bar: the area is 575 - 36 = 539 high.
