@@ -173,6 +173,18 @@ private Q_SLOTS:
         QCOMPARE(h.store->item(h.overdue.id)->acknowledgedDueAt, h.overdue.dueAt);
     }
 
+    void aCloseCommandOnTheDueSheetAcknowledgesIt() {
+        Harness h;
+        h.coordinator->showDue(h.overdue.id, Point{700, 500});
+        QPointer<FlightEditorWindow> due = h.coordinator->editorWindow();
+        due->close(); // as the window manager's close button would
+        QVERIFY(!h.coordinator->editorWindow());
+        QVERIFY(!h.coordinator->isShowingDue());
+        QVERIFY(!h.coordinator->hasRecordedScreen(due));
+        QCOMPARE(h.closes, 1);
+        QCOMPARE(h.store->item(h.overdue.id)->acknowledgedDueAt, h.overdue.dueAt);
+    }
+
     void aFailedAcknowledgementKeepsTheDueSheet() {
         Harness h;
         h.coordinator->showDue(h.overdue.id, Point{700, 500});
