@@ -261,6 +261,8 @@ void AddRemoveBalloonsTest::removeSheetOpensWithTheEmptyBalloons() {
     QCOMPARE(view.notice()->text(), QStringLiteral("当前没有空热气球。"));
     QCOMPARE(view.removeButton()->text(), QStringLiteral("减少"));
     QCOMPARE(view.removeButton()->isEnabled(), enabled);
+    // With the card off the focus lands on a button; opening the sheet is no keyboard move.
+    QVERIFY(!view.cancelButton()->showsFocusRing());
 }
 
 void AddRemoveBalloonsTest::removeCountFollowsTheEmptyBalloons() {

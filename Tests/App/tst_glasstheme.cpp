@@ -66,6 +66,8 @@ private Q_SLOTS:
     void disabledButtonsFadeToTheirOpacity();
     void destructivePlainButtonHasRedTextOnThePlainFill();
     void pressingScalesTheButtonDown();
+    void focusRingOnlyForKeyboardFocus_data();
+    void focusRingOnlyForKeyboardFocus();
 
     void subtitleShowsUnlessEmpty_data();
     void subtitleShowsUnlessEmpty();
@@ -86,6 +88,34 @@ private Q_SLOTS:
     void everySymbolRendersInItsColour_data();
     void everySymbolRendersInItsColour();
 };
+
+void GlassThemeTest::focusRingOnlyForKeyboardFocus_data() {
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("ring");
+    QTest::newRow("tab") << int(Qt::TabFocusReason) << true;
+    QTest::newRow("backtab") << int(Qt::BacktabFocusReason) << true;
+    QTest::newRow("window opened") << int(Qt::ActiveWindowFocusReason) << false;
+    QTest::newRow("other") << int(Qt::OtherFocusReason) << false;
+}
+
+void GlassThemeTest::focusRingOnlyForKeyboardFocus() {
+    QFETCH(int, reason);
+    QFETCH(bool, ring);
+    QWidget window;
+    auto* first = new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, &window);
+    auto* second = new FlightButton(QStringLiteral("完成"), FlightButton::Look::plain, &window);
+    second->move(0, 50);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    second->setFocus(Qt::FocusReason(reason));
+    QVERIFY(second->hasFocus());
+    QCOMPARE(second->showsFocusRing(), ring);
+    const QImage focused = render(*second);
+    first->setFocus(Qt::TabFocusReason);
+    QVERIFY(!second->showsFocusRing());
+    QCOMPARE(render(*second) != focused, ring);
+}
 
 void GlassThemeTest::disabledButtonsFadeToTheirOpacity_data() {
     QTest::addColumn<int>("look");
