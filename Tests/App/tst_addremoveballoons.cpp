@@ -96,6 +96,9 @@ void AddRemoveBalloonsTest::addSheetOpensWithinTheFreePlaces() {
     QCOMPARE(view.sheet()->symbol(), QStringLiteral("balloon.2"));
     QCOMPARE(view.count(), count);
     QCOMPARE(view.countCard()->field()->text(), QString::number(count));
+    // The field's title names it and stands in for an empty field.
+    QCOMPARE(view.countCard()->field()->accessibleName(), QStringLiteral("个数"));
+    QCOMPARE(view.countCard()->field()->placeholderText(), QStringLiteral("个数"));
     QCOMPARE(view.countCard()->stepper()->minimum(), 1);
     QCOMPARE(view.countCard()->stepper()->maximum(), stepperMaximum);
     QCOMPARE(view.countCard()->countLabel()->text(), countText);
