@@ -76,6 +76,8 @@ private Q_SLOTS:
     void placeholderShowsOnlyForEmptyText_data();
     void placeholderShowsOnlyForEmptyText();
     void writingFieldTakesFocusWhenShown();
+    void writingFieldKeepsTheTextAsWritten_data();
+    void writingFieldKeepsTheTextAsWritten();
 
     void storeErrorFollowsTheStore();
     void longStoreErrorWrapsAndPushesTheRowsBelow();
@@ -254,6 +256,24 @@ void GlassThemeTest::placeholderShowsOnlyForEmptyText() {
     QCOMPARE(field.text(), text);
     // What is drawn: the field differs from one without a placeholder exactly when it shows it.
     QCOMPARE(render(field) != render(bare), placeholder);
+}
+
+void GlassThemeTest::writingFieldKeepsTheTextAsWritten_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no-break spaces") << QStringLiteral("交\u00A0报告\u00A0");
+    QTest::newRow("lines") << QStringLiteral("买菜\n\n取快递\n");
+    QTest::newRow("ideographic space") << QStringLiteral("\u3000读书");
+}
+
+// An edited title goes back to the store exactly as it was, unless the user changed it.
+void GlassThemeTest::writingFieldKeepsTheTextAsWritten() {
+    QFETCH(QString, text);
+    WritingField field(QStringLiteral("写下一件要做的事"));
+    field.setText(text);
+    QCOMPARE(field.text(), text);
+    // A line break typed with Shift is a plain newline too.
+    QTest::keyClick(field.editor(), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(field.text(), text + QLatin1Char('\n'));
 }
 
 void GlassThemeTest::writingFieldTakesFocusWhenShown() {
