@@ -36,8 +36,9 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    // The sky lives on without its window: closing the preview never quits.
-    app.setQuitOnLastWindowClosed(false);
+    // There is no status item yet to bring the preview back, so closing it is the way out;
+    // without this the process would live on with nothing on screen.
+    app.setQuitOnLastWindowClosed(true);
 
     VeluraAppDelegate delegate(options, PlatformServices::create(), Clock::system());
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,

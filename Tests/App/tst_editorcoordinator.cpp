@@ -302,15 +302,26 @@ private Q_SLOTS:
         QCOMPARE(frame, Rect(235, 18, 520, 539));
     }
 
+    void theDueSheetSitsAtTheBottomCentre_data() {
+        QTest::addColumn<Point>("near");
+        QTest::addColumn<Rect>("visible");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("laptop above its dock") << Point{100, 800} << laptopVisible << "eDP-1";
+        QTest::newRow("external screen") << Point{2000, 900} << externalFrame << "HDMI-1";
+    }
     void theDueSheetSitsAtTheBottomCentre() {
+        QFETCH(Point, near);
+        QFETCH(Rect, visible);
+        QFETCH(QString, screen);
         Harness h;
         h.screens.setScreens({laptop(), external()});
-        h.coordinator->showDue(h.overdue.id, Point{2000, 900});
+        h.coordinator->showDue(h.overdue.id, near);
         const Rect frame = h.frame(h.coordinator->editorWindow());
         QCOMPARE(frame.size, Size(500, 290));
-        QCOMPARE(frame.minY(), externalFrame.minY() + 44);
-        QCOMPARE(frame.midX(), externalFrame.midX());
-        QCOMPARE(h.coordinator->recordedScreen(h.coordinator->editorWindow()), external().number);
+        QCOMPARE(frame.minY(), visible.minY() + 44);
+        QCOMPARE(frame.midX(), visible.midX());
+        QCOMPARE(h.coordinator->recordedScreen(h.coordinator->editorWindow()),
+                 ScreenInfo::numberForName(screen));
     }
 
     void listWindowsOpenInTheMiddleOfThePointersScreen() {

@@ -11,6 +11,7 @@
 #include "Platform/FixedScreens.h"
 #include "Platform/HeadlessSpaces.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -86,6 +87,39 @@ public:
 class PreviewControllerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void theWindowOffersDesktopFloatingOnlyWhenAllowed_data() {
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("test run") << false;
+        QTest::newRow("ordinary run") << true;
+    }
+    void theWindowOffersDesktopFloatingOnlyWhenAllowed() {
+        QFETCH(bool, allowed);
+        Harness h;
+        int starts = 0;
+        h.preview->onStartDesktop = [&] { ++starts; };
+        h.preview->allowsDesktop = allowed;
+        h.preview->show();
+        PreviewWindow* window = h.preview->window();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Nubiro"));
+        QCOMPARE(window->size(), QSize(1000, 720));
+        QCOMPARE(window->minimumSize(), QSize(700, 480));
+        // The canvas takes what the header (and the button row) leave.
+        QCOMPARE(h.preview->view().width(), 1000);
+        QCOMPARE(h.preview->bounds().size, Size(1000, double(h.preview->view().height())));
+        QAbstractButton* start = nullptr;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (button->text() == QStringLiteral("开始桌面漂浮"))
+                start = button;
+        }
+        QCOMPARE(start != nullptr, allowed);
+        if (start) {
+            start->click();
+            QCOMPARE(starts, 1);
+        } else {
+            QCOMPARE(h.preview->view().height(), 650);
+        }
+    }
+
     void theDemoAirshipFliesWhileThereIsRoom_data() {
         QTest::addColumn<int>("balloons");
         QTest::addColumn<bool>("demo");

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void circleGestureOpensAGatheringCircle();
     void noGestureWithoutTheWorldClock();
     void gatheredBalloonsTakeSunflowerSlots();
+    void gatheredAndScatteringStepsFollowTheirFormulas_data();
+    void gatheredAndScatteringStepsFollowTheirFormulas();
     void gatheringCircleFollowsTheHeldBalloon();
     void dropScattersTheGatheredBalloons();
     void circleEndsCalmly_data();
@@ -376,6 +378,67 @@ void WorldGesturesTest::gatheredBalloonsTakeSunflowerSlots() {
     QVERIFY2(fastest <= 240 + 1e-9 && fastest > 239, qPrintable(QString::number(fastest)));
     for (int k = 0; k < 6; ++k)
         QVERIFY(distance(world.bodies()[near[k]].position, centre + offsets.value(near[k])) < 1);
+}
+
+void WorldGesturesTest::gatheredAndScatteringStepsFollowTheirFormulas_data() {
+    QTest::addColumn<Vector>("velocity");
+    QTest::newRow("slow") << Vector{10, -5};
+    QTest::newRow("fast: speed capped at 240, tilt at 0.18") << Vector{-300, 40};
+}
+
+// One sub-step of a gathered balloon, then one of the same balloon scattering, worked by hand.
+void WorldGesturesTest::gatheredAndScatteringStepsFollowTheirFormulas() {
+    QFETCH(Vector, velocity);
+    FlightWorld world(3);
+    world.setScreens({bigScreen});
+    const QUuid owner = addBalloon(world, 1, 1, Point{1430, 800});
+    const QUuid member = addBalloon(world, 2, 0.5, Point{1000, 1000});
+    Frames frames{world};
+    QVERIFY(world.beginDrag(owner));
+    drawLoop(world, frames, owner, {1280, 800}, 150, 150, {{0, 2 * std::numbers::pi}}, 1.0);
+    QVERIFY(world.suctionCenter());
+    QVERIFY(world.bodies()[member].isGathered);
+    const Point c = *world.suctionCenter();
+    const Vector o = Probe::gatherOffsets(world).value(member);
+
+    FlightBody& setup = Probe::body(world, member);
+    setup.position = {1100, 900};
+    setup.velocity = velocity;
+    setup.scale = 0.9;
+    const FlightBody b = setup;
+    const double h = 0.01;
+    frames.step(h);
+    const FlightBody& gathered = world.bodies()[member];
+    const Point goal = Probe::constrained(world, c + o, b).point;
+    Vector v = b.velocity + h * (7 * (goal - b.position) - 4 * b.velocity);
+    if (v.length() > 240)
+        v = v * (240 / v.length());
+    const Point p = Probe::constrained(world, b.position + v * h, b).point;
+    QVERIFY2(distance(Point{} + gathered.velocity, Point{} + v) < 1e-12,
+             describe(gathered.velocity).constData());
+    QVERIFY(distance(gathered.position, p) < 1e-12);
+    QVERIFY(qAbs(gathered.tilt - std::clamp(-0.002 * v.dx, -0.18, 0.18)) < 1e-15);
+    QVERIFY(qAbs(gathered.scale - (0.9 + (0.5 - 0.9) * (1 - std::exp(-1.2 * h)))) < 1e-15);
+
+    world.endDrag(owner);
+    FlightBody& scatter = Probe::body(world, member);
+    QCOMPARE(scatter.scatterRemaining, 1.6);
+    scatter.velocity = velocity;
+    scatter.tilt = 0.1;
+    scatter.windTilt = 0.03;
+    const FlightBody s = scatter;
+    frames.step(h);
+    const FlightBody& scattered = world.bodies()[member];
+    // It moves with the velocity it had before this sub-step slows it down.
+    QVERIFY(distance(scattered.position,
+                     Probe::constrained(world, s.position + s.velocity * h, s).point) < 1e-12);
+    QVERIFY(distance(Point{} + scattered.velocity, Point{} + s.velocity * std::exp(-0.4 * h)) <
+            1e-12);
+    QVERIFY(qAbs(scattered.tilt - 0.1 * std::exp(-2 * h)) < 1e-15);
+    QCOMPARE(scattered.windTilt, 0.03);
+    QCOMPARE(scattered.scale, s.scale);
+    QVERIFY(qAbs(scattered.scatterRemaining - (1.6 - h)) < 1e-12);
+    QCOMPARE(scattered.nextCruiseAt, s.nextCruiseAt);
 }
 
 void WorldGesturesTest::gatheringCircleFollowsTheHeldBalloon() {

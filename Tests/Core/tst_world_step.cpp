@@ -21,9 +21,13 @@ private Q_SLOTS:
     void departingBodyRisesFadesAndIsRemoved();
     void heldBodyStaysPut();
     void recalledBodyArrivesAndReturns();
+    void glidesDampTheTilt_data();
+    void glidesDampTheTilt();
     void cruisingStepFollowsItsFormulas_data();
     void cruisingStepFollowsItsFormulas();
     void cruisingScaleEasesToTheTarget();
+    void cruiseTimersFollowTheScreenWidth_data();
+    void cruiseTimersFollowTheScreenWidth();
     void loneBalloonFindsNoCrossing();
     void balloonCrossesToTheNeighbouringScreen();
     void onlyBodiesOfSimilarDepthCollide_data();
@@ -184,6 +188,31 @@ void WorldStepTest::recalledBodyArrivesAndReturns() {
     QVERIFY(world.bodies()[id].position != back.position); // cruising again
 }
 
+void WorldStepTest::glidesDampTheTilt_data() {
+    QTest::addColumn<bool>("returning");
+    QTest::addColumn<double>("decay");
+    QTest::newRow("recalled") << false << 8.0;
+    QTest::newRow("returning") << true << 5.0;
+}
+
+void WorldStepTest::glidesDampTheTilt() {
+    QFETCH(bool, returning);
+    QFETCH(double, decay);
+    FlightWorld world(12);
+    world.setScreens({mainScreen()});
+    const QUuid id = addBalloon(world, 1, 0.7, Point{300, 300});
+    world.recall(id, {1000, 600}, 1.35);
+    if (returning)
+        world.release(id);
+    Probe::body(world, id).tilt = 0.1;
+    Probe::body(world, id).windTilt = 0.03;
+    const double h = 0.01;
+    world.update(h, 5);
+    QVERIFY(qAbs(world.bodies()[id].tilt - 0.1 * std::exp(-decay * h)) < 1e-15);
+    // Only the recall glide clears the wind tilt.
+    QCOMPARE(world.bodies()[id].windTilt, returning ? 0.03 : 0.0);
+}
+
 void WorldStepTest::cruisingStepFollowsItsFormulas_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<double>("entryDistance"); // 0: no crossing
@@ -257,6 +286,44 @@ void WorldStepTest::cruisingScaleEasesToTheTarget() {
     // 1 − e^(−1.2 h) per sub-step compounds to e^(−1.2) per second.
     QVERIFY(qAbs(world.bodies()[id].scale - (1.0 - 0.6 * std::exp(-1.2))) < 1e-9);
     QCOMPARE(world.bodies()[id].targetScale, 1.0);
+}
+
+void WorldStepTest::cruiseTimersFollowTheScreenWidth_data() {
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("arriving"); // at a crossing exit, else a due retarget
+    QTest::addColumn<double>("delay");
+    QTest::newRow("retarget, narrow screen: at least 100 s") << 800.0 << false << 100.0;
+    QTest::newRow("retarget, wide screen: a tenth of the width") << 2000.0 << false << 200.0;
+    QTest::newRow("arrival, narrow screen: at least 180 s") << 800.0 << true << 180.0;
+    QTest::newRow("arrival, wide screen: an eighth of the width") << 2000.0 << true << 250.0;
+}
+
+// A new roaming target (48 draws, on the body's own screen) and the timers it sets.
+void WorldStepTest::cruiseTimersFollowTheScreenWidth() {
+    QFETCH(double, width);
+    QFETCH(bool, arriving);
+    QFETCH(double, delay);
+    const Rect screen(0, 0, width, 900);
+    FlightWorld world(6);
+    world.setScreens({screen});
+    const QUuid id = addBalloon(world, 1, 0.8, Point{400, 500});
+    FlightBody& setup = Probe::body(world, id);
+    setup.nextCruiseAt = arriving ? 1000 : 30;
+    setup.nextCrossingAt = 1000;
+    if (arriving)
+        setup.crossingExit = Point{410, 505};
+    const double phase = setup.phase;
+    FlightWorld twin = world;
+    const Point target = Probe::roamingPoint(twin, screen, id);
+
+    const double now = 40;
+    world.update(0.01, now);
+    const FlightBody& after = world.bodies()[id];
+    QCOMPARE(Probe::randomState(world), Probe::randomState(twin));
+    QCOMPARE(after.cruiseTarget, std::optional<Point>(target));
+    QVERIFY(!after.crossingExit);
+    QVERIFY(qAbs(*after.nextCruiseAt - (now + delay + 12 * phase)) < 1e-9);
+    QVERIFY(qAbs(*after.nextCrossingAt - (arriving ? *after.nextCruiseAt + 90 : 1000)) < 1e-9);
 }
 
 void WorldStepTest::loneBalloonFindsNoCrossing() {

@@ -135,9 +135,47 @@ bool stateHasTodo(const QString& path, const QString& title) {
 class EndToEndTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(QFile::exists(qEnvironmentVariable("NUBIRO_BINARY")),
+                 "NUBIRO_BINARY names no program");
+    }
+
+    void theCommandLineIsSettledBeforeAnythingStarts_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("help") << QStringList{"--desktop", "--help"} << 0
+                              << QStringLiteral("Nubiro\n") << QString();
+        QTest::newRow("unknown option") << QStringList{"--colour", "blue"} << 2 << QString()
+                                        << QStringLiteral("未知参数：--colour\n");
+        QTest::newRow("missing value") << QStringList{"--qa-duration"} << 2 << QString()
+                                       << QStringLiteral("缺少 --qa-duration 的值。\n");
+    }
+    void theCommandLineIsSettledBeforeAnythingStarts() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess app;
+        // Without a display: nothing that needs one may start.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        app.setProcessEnvironment(environment);
+        app.start(qEnvironmentVariable("NUBIRO_BINARY"), arguments);
+        QVERIFY(app.waitForFinished(10000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), status);
+        const QString stdoutText = QString::fromUtf8(app.readAllStandardOutput());
+        if (out.isEmpty())
+            QVERIFY(stdoutText.isEmpty());
+        else
+            QVERIFY(stdoutText.startsWith(out));
+        QCOMPARE(QString::fromUtf8(app.readAllStandardError()), err);
+    }
+
     void aClickedBalloonTakesATypedToDo() {
         const QString binary = qEnvironmentVariable("NUBIRO_BINARY");
-        QVERIFY2(QFile::exists(binary), "NUBIRO_BINARY names no program");
         QTemporaryDir directory;
         const QString qa = directory.filePath(QStringLiteral("qa"));
         const QString snapshot = directory.filePath(QStringLiteral("out/sky.png"));

@@ -137,7 +137,9 @@ void VeluraAppDelegate::startDesktop() {
     preview->show();
 }
 
-void VeluraAppDelegate::hideDesktop() {}
+void VeluraAppDelegate::hideDesktop() {
+    // Desktop floating never runs yet, so there is nothing to hide; the preview stays as it is.
+}
 
 void VeluraAppDelegate::recallItem(const QUuid& id) {
     preview->show();
