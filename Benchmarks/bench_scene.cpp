@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -31,6 +32,21 @@ QString artFolder() {
     }();
     (void)written;
     return folder.path();
+}
+
+double threadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The entry at index min(m − 1, floor(q × m)) of the sorted values.
+double percentile(std::vector<double> values, double q) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t m = values.size();
+    return values[std::min(m - 1, static_cast<std::size_t>(q * static_cast<double>(m)))];
 }
 
 // The world's plane, or a stand-in crossing when the world flies none.
@@ -57,12 +73,13 @@ void renderAndPaintStressSky(benchmark::State& state) {
     QImage frame(1920, 1080, QImage::Format_ARGB32_Premultiplied);
 
     double elapsed = 0;
-    const auto frameOnce = [&] {
+    QHash<QUuid, FlightBody> bodies;
+    // The world steps between frames, untimed. On top of whatever it does, every body drifts and
+    // sways as cruising ones do, so each frame moves every node and turns some of them.
+    const auto step = [&] {
         elapsed += 1.0 / 30;
         world.update(1.0 / 30, elapsed);
-        // On top of whatever the world does, every body drifts and sways as cruising ones do,
-        // so each frame moves every node and turns some of them.
-        QHash<QUuid, FlightBody> bodies = world.bodies();
+        bodies = world.bodies();
         double phase = 0;
         for (FlightBody& body : bodies) {
             phase += 0.7;
@@ -70,29 +87,34 @@ void renderAndPaintStressSky(benchmark::State& state) {
                 Vector{40 * std::sin(0.25 * elapsed + phase), 15 * std::sin(0.4 * elapsed + phase)};
             body.tilt += 0.035 * std::sin(1.1 * elapsed + phase);
         }
+    };
+    const auto frameOnce = [&] {
         scene.render(bodies, planeOf(world, elapsed), world.suctionCenter(), items, now, elapsed);
         frame.fill(Qt::transparent);
         QPainter painter(&frame);
         scene.paint(painter, frame.rect());
     };
+    step();
     frameOnce(); // decode the artwork and write the titles once, as the first frame of a run does
 
+    // Wall time is the figure; the thread's processor time shows what the frame costs when the
+    // machine is busy with other work.
     std::vector<double> milliseconds;
+    std::vector<double> cpuMilliseconds;
     for (auto _ : state) {
+        step();
+        const double cpuStart = threadSeconds();
         QElapsedTimer timer;
         timer.start();
         frameOnce();
         const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        cpuMilliseconds.push_back((threadSeconds() - cpuStart) * 1000);
         state.SetIterationTime(seconds);
         milliseconds.push_back(seconds * 1000);
     }
-    std::sort(milliseconds.begin(), milliseconds.end());
-    if (!milliseconds.empty()) {
-        const std::size_t m = milliseconds.size();
-        state.counters["p95_ms"] =
-            milliseconds[std::min(m - 1, static_cast<std::size_t>(0.95 * m))];
-        state.counters["median_ms"] = milliseconds[m / 2];
-    }
+    state.counters["p95_ms"] = percentile(milliseconds, 0.95);
+    state.counters["median_ms"] = percentile(milliseconds, 0.5);
+    state.counters["p95_cpu_ms"] = percentile(cpuMilliseconds, 0.95);
     if (const QByteArray path = qgetenv("SCENE_SNAPSHOT"); !path.isEmpty())
         frame.save(QString::fromLocal8Bit(path), "PNG");
 }

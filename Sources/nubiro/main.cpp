@@ -1,6 +1,12 @@
 // Nubiro's entry point: everything lives in VeluraApp.
 #include "AppMain/LaunchOptions.h"
+#include "AppMain/VeluraAppDelegate.h"
 #include "AppStore/StateLocation.h"
+#include "Models/Clock.h"
+#include "Platform/PlatformServices.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -12,19 +18,31 @@ void writeLine(const QString& text, std::FILE* stream) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The command line is read before anything else exists, so --help and a refusal need no
+    // display.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    LaunchOptions options;
     try {
-        const LaunchOptions options =
-            LaunchOptions::parse(arguments, StateLocation::dailyDataDirectory());
-        if (options.helpRequested) {
-            writeLine(LaunchOptions::helpText(), stdout);
-            return 0;
-        }
+        options = LaunchOptions::parse(arguments, StateLocation::dailyDataDirectory());
     } catch (const LaunchError& error) {
         writeLine(error.description, stderr);
         return 2;
     }
-    return 0;
+    if (options.helpRequested) {
+        writeLine(LaunchOptions::helpText(), stdout);
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    // There is no status item yet to bring the preview back, so closing it is the way out;
+    // without this the process would live on with nothing on screen.
+    app.setQuitOnLastWindowClosed(true);
+
+    VeluraAppDelegate delegate(options, PlatformServices::create(), Clock::system());
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     &VeluraAppDelegate::applicationWillTerminate);
+    QTimer::singleShot(0, &delegate, &VeluraAppDelegate::applicationDidFinishLaunching);
+    return app.exec();
 }

@@ -486,6 +486,74 @@ private Q_SLOTS:
         QVERIFY(redraws[2].contains(QPoint(500, 325)));
     }
 
+    void everyVisibleChangeIsRedrawn_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("tilt") << "tilt";
+        QTest::newRow("opacity") << "opacity";
+        QTest::newRow("title") << "title";
+        QTest::newRow("scale") << "scale";
+    }
+
+    void everyVisibleChangeIsRedrawn() {
+        QFETCH(QString, change);
+        Sky sky(folder.path());
+        FlightSceneView view(sky.scene);
+        view.resize(1000, 650);
+        int redraws = 0;
+        sky.scene.onNeedsDisplay = [&](const QRegion&) { ++redraws; };
+        FlightBody b = body(bodyA, Point{300, 325}, 1.0, FlightKind::balloon, 1);
+        b.targetScale = 1.15;
+        sky.bodies.insert(bodyA, b);
+        QHash<QUuid, TaskItem> changedItems = items;
+        sky.render(changedItems);
+        const QImage before = view.snapshotImage();
+        QCOMPARE(redraws, 1);
+
+        FlightBody& changed = sky.bodies[bodyA];
+        if (change == QStringLiteral("tilt"))
+            changed.tilt = 0.05;
+        else if (change == QStringLiteral("opacity"))
+            changed.opacity = 0.5;
+        else if (change == QStringLiteral("title"))
+            changedItems[*changed.itemId].title = QStringLiteral("缴电费");
+        else
+            changed.scale = 0.9;
+        sky.render(changedItems, 0.1);
+        QCOMPARE(redraws, 2);
+        QVERIFY(view.snapshotImage() != before);
+        if (change == QStringLiteral("opacity"))
+            QVERIFY(qAbs(qAlpha(view.snapshotImage().pixel(300, 250)) - 128) <= 1);
+    }
+
+    void swayTurnsEveryNodeWithinAFewFrames() {
+        Sky sky(folder.path());
+        constexpr int count = 20;
+        for (int n = 0; n < count; ++n) {
+            const QUuid id = SceneFixtures::id(200 + n);
+            FlightBody b = body(id, Point{50.0 + 45 * n, 325});
+            sky.bodies.insert(id, b);
+        }
+        sky.render(items);
+        QHash<QUuid, int> uprightWidth;
+        for (auto it = sky.scene.flights().begin(); it != sky.scene.flights().end(); ++it)
+            uprightWidth.insert(it.key(), it.value()->drawnArea().width());
+        for (FlightBody& b : sky.bodies)
+            b.tilt = 0.1;
+        const auto turnedCount = [&] {
+            int turned = 0;
+            for (auto it = sky.scene.flights().begin(); it != sky.scene.flights().end(); ++it)
+                turned += it.value()->drawnArea().width() > uprightWidth.value(it.key()) ? 1 : 0;
+            return turned;
+        };
+        sky.render(items, 0.1);
+        QCOMPARE(turnedCount(), FlightScene::turnsPerFrame); // the rest wait their turn
+        for (int frame = 2;
+             frame <= (count + FlightScene::turnsPerFrame - 1) / FlightScene::turnsPerFrame;
+             ++frame)
+            sky.render(items, 0.1 * frame);
+        QCOMPARE(turnedCount(), count);
+    }
+
     void viewDrawsTheSceneUprightWithYFlipped() {
         Sky sky(folder.path());
         FlightSceneView view(sky.scene);
@@ -718,6 +786,18 @@ private Q_SLOTS:
         sky.scene.cancelPointerGesture();
         QCOMPARE(recorder.log,
                  (QStringList{"grab A", "drag A 320,325", "drop A", "planePress", "planeRelease"}));
+    }
+
+    void pressAfterALostReleaseEndsTheEarlierPressFirst() {
+        Sky sky(folder.path());
+        Recorder recorder(sky.scene);
+        sky.bodies.insert(bodyA, body(bodyA, Point{300, 325}));
+        sky.bodies.insert(bodyB, body(bodyB, Point{700, 325}));
+        sky.render(items);
+        sky.scene.mouseDown(Point{300, 325}, false);
+        sky.scene.mouseDown(Point{700, 325}, false);
+        sky.scene.mouseUp(Point{700, 325});
+        QCOMPARE(recorder.log, (QStringList{"grab A", "drop A", "grab B", "drop B", "select B 0"}));
     }
 
     void absentGrabRefusesEveryBodyPress() {

@@ -1,6 +1,8 @@
 #include "AppMain/SampleStates.h"
+#include "AppStore/AppStore.h"
 
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -75,6 +77,18 @@ void SampleStatesTest::totalsAndBindings() {
     }
     QCOMPARE(ids.size(), state.slots.size() + state.items.size());
     QVERIFY(!ids.contains(QUuid()));
+
+    // A seeded test directory opens again on the next start without a fault.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("state.json"));
+    {
+        const AppStore seeding(file, state, clock);
+        QCOMPARE(seeding.errorMessage(), std::nullopt);
+    }
+    const AppStore reopened(file, std::nullopt, clock);
+    QCOMPARE(reopened.errorMessage(), std::nullopt);
+    QCOMPARE(reopened.state(), state);
 }
 
 void SampleStatesTest::sampleAndOverdueDifferInTheFirstTodo() {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <limits>
 
 using namespace StoreFixtures;
@@ -14,6 +15,8 @@ namespace {
 const QString loadFailedPrefix = QStringLiteral("无法读取已保存的事项，原文件已保留。请检查：");
 const QString suspended = QStringLiteral("原数据无法读取，已暂停保存以保留原文件。");
 const QString saveFailedPrefix = QStringLiteral("保存失败，本次更改尚未保存：");
+
+using StoreStep = std::function<void(AppStore&)>;
 
 AppState emptyPausedState() {
     return AppState(QList<BalloonSlot>{}, {}, true);
@@ -31,7 +34,12 @@ AppState validState() {
                         reminder(QStringLiteral("喝水"))},
         false);
 }
+// How the store under test is left before the step runs.
+enum class StoreCondition { working, suspended, failingSaves };
 } // namespace
+
+Q_DECLARE_METATYPE(StoreStep)
+Q_DECLARE_METATYPE(StoreCondition)
 
 class AppStoreLoadingTest : public QObject {
     Q_OBJECT
@@ -55,6 +63,8 @@ private Q_SLOTS:
     void stateReadsBackChangedInsideTheSignal();
     void queuedSubscriberReceivesTheState();
     void savedFileRoundTripsToTheCurrentState();
+    void publishesEveryAssignmentInOrder_data();
+    void publishesEveryAssignmentInOrder();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -428,6 +438,88 @@ void AppStoreLoadingTest::savedFileRoundTripsToTheCurrentState() {
     QCOMPARE(reopened.state(), saved);
     QCOMPARE(reopened.state().slots.size(), 5);
     QVERIFY(reopened.state().isPaused);
+}
+
+void AppStoreLoadingTest::publishesEveryAssignmentInOrder_data() {
+    QTest::addColumn<StoreCondition>("condition");
+    QTest::addColumn<StoreStep>("step");
+    // "state", "message:none" or "message:" + text; a trailing '*' matches any rest.
+    QTest::addColumn<QStringList>("published");
+
+    const auto step = [](auto function) { return StoreStep(function); };
+    const QString saved = QStringLiteral("message:none");
+    const QString state = QStringLiteral("state");
+    const auto message = [](const QString& text) { return QStringLiteral("message:") + text; };
+    const StoreStep pause = step([](AppStore& s) { s.setPaused(true); });
+    const StoreStep addFive = step([](AppStore& s) { s.addBalloons(5); });
+
+    const StoreCondition working = StoreCondition::working;
+    const StoreCondition failingSaves = StoreCondition::failingSaves;
+    QTest::newRow("save: state, then the cleared message")
+        << working << pause << QStringList{state, saved};
+    QTest::newRow("save of an equal value")
+        << working << step([](AppStore& s) { s.setPaused(false); }) << QStringList{state, saved};
+    QTest::newRow("partial add: the limit message after the save cleared it")
+        << working << addFive
+        << QStringList{state, saved,
+                       message(QStringLiteral("已添加 2 个热气球，桌面飞行物已达上限。"))};
+    QTest::newRow("refusal: only its sentence")
+        << working << step([](AppStore& s) { s.removeEmptyBalloons(0); })
+        << QStringList{message(QStringLiteral("请至少移除一个空热气球。"))};
+    QTest::newRow("silent refusal: nothing")
+        << working << step([](AppStore& s) { s.snooze(QUuid::createUuid(), 5, Date{}); })
+        << QStringList{};
+    QTest::newRow("clearing an absent message")
+        << working << step([](AppStore& s) { s.clearError(); }) << QStringList{saved};
+    QTest::newRow("suspended: only the suspended sentence")
+        << StoreCondition::suspended << pause << QStringList{message(suspended)};
+    QTest::newRow("suspended add: no limit message")
+        << StoreCondition::suspended << addFive << QStringList{message(suspended)};
+    QTest::newRow("failed save: only the save message")
+        << failingSaves << pause << QStringList{message(saveFailedPrefix + QLatin1Char('*'))};
+    QTest::newRow("failed add: no partial-add message")
+        << failingSaves << addFive << QStringList{message(saveFailedPrefix + QLatin1Char('*'))};
+}
+
+void AppStoreLoadingTest::publishesEveryAssignmentInOrder() {
+    QFETCH(StoreCondition, condition);
+    QFETCH(StoreStep, step);
+    QFETCH(QStringList, published);
+
+    const QString folder = path(QStringLiteral("VeluraTodo"));
+    const QString file = folder + QStringLiteral("/state.json");
+    std::unique_ptr<AppStore> store;
+    if (condition == StoreCondition::suspended) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(file, sentinel));
+        store = std::make_unique<AppStore>(file);
+    } else {
+        // 58 flying objects, so adding five is cut to two.
+        store = std::make_unique<AppStore>(file, stateWithResidents(58, 50));
+        QCOMPARE(store->errorMessage(), std::nullopt);
+    }
+    if (condition == StoreCondition::failingSaves) {
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(writeFile(folder, sentinel));
+    }
+
+    QStringList seen;
+    connect(store.get(), &AppStore::stateChanged, this,
+            [&](const AppState&) { seen.append(QStringLiteral("state")); });
+    connect(store.get(), &AppStore::errorMessageChanged, this,
+            [&](const std::optional<QString>& message) {
+                seen.append(QStringLiteral("message:") + message.value_or(QStringLiteral("none")));
+            });
+    step(*store);
+
+    QCOMPARE(seen.size(), published.size());
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        const QString& expected = published[i];
+        const bool matches = expected.endsWith(QLatin1Char('*'))
+                                 ? seen[i].startsWith(expected.chopped(1))
+                                 : seen[i] == expected;
+        QVERIFY2(matches, qPrintable(seen[i] + QStringLiteral(" instead of ") + expected));
+    }
 }
 
 QTEST_GUILESS_MAIN(AppStoreLoadingTest)

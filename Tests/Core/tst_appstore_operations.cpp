@@ -110,6 +110,7 @@ private Q_SLOTS:
     void saveReminderEditKeepsCreationAndLastFiring();
 
     void completeTodoReplacesItsBalloon();
+    void completeTodoDrawsTheNewSeedOverTheRemainingBalloons();
     void completeLongTermAndReminderOnlyStampsThem();
     void deleteTodoLeavesItsBalloonEmpty();
     void deleteUnknownIdStillSaves();
@@ -683,6 +684,25 @@ void AppStoreOperationsTest::completeTodoReplacesItsBalloon() {
     s.completeItem(openTodo);
     QVERIFY(!wasWritten());
     QCOMPARE(s.state().slots.last(), fresh);
+}
+
+void AppStoreOperationsTest::completeTodoDrawsTheNewSeedOverTheRemainingBalloons() {
+    // Two far balloons, one carrying the to-do. Counted with the leaving balloon the next band
+    // would be middle; over the one that remains, middle and far tie and far is kept.
+    const TaskItem todo = Fixtures::todo(QStringLiteral("寄包裹"), std::nullopt, openTodo);
+    const AppState state(
+        QList<BalloonSlot>{Fixtures::balloonCarrying(todo, 3), Fixtures::emptyBalloon(5)},
+        QList<TaskItem>{todo}, false);
+    for (int run = 0; run < 5; ++run) {
+        AppStore& s = open(state);
+        s.completeItem(openTodo);
+        verifySaved();
+        QCOMPARE(s.state().slots.size(), 2);
+        QCOMPARE(s.state().slots.first(), state.slots[1]);
+        const BalloonSlot fresh = s.state().slots.last();
+        QVERIFY(fresh.depthSeed);
+        QCOMPARE(depthBand(*fresh.depthSeed), DepthBand::far);
+    }
 }
 
 void AppStoreOperationsTest::completeLongTermAndReminderOnlyStampsThem() {

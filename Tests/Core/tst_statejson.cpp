@@ -7,9 +7,12 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -98,6 +101,242 @@ bool sameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// The form QJsonDocument gives the same state: what the file looked like before the direct
+// writer, kept here as the reference the writer's text must match byte for byte.
+QJsonObject referenceRule(const ReminderRule& rule) {
+    QJsonArray weekdays;
+    for (std::int64_t day : rule.weekdays)
+        weekdays.append(qint64(day));
+    QJsonArray times;
+    for (std::int64_t minute : rule.times)
+        times.append(qint64(minute));
+    return QJsonObject{{"endMinute", qint64(rule.endMinute)},
+                       {"intervalMinutes", qint64(rule.intervalMinutes)},
+                       {"mode", rawValue(rule.mode)},
+                       {"startMinute", qint64(rule.startMinute)},
+                       {"times", times},
+                       {"weekdays", weekdays}};
+}
+
+QByteArray referenceText(const AppState& state) {
+    const auto uuid = [](const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); };
+    QJsonArray items;
+    for (const TaskItem& item : state.items) {
+        QJsonObject object;
+        const auto date = [&](const char* key, const std::optional<Date>& value) {
+            if (value)
+                object.insert(QLatin1String(key), value->secondsSinceReference);
+        };
+        date("acknowledgedDueAt", item.acknowledgedDueAt);
+        date("completedAt", item.completedAt);
+        date("createdAt", item.createdAt);
+        date("dueAt", item.dueAt);
+        object.insert(QStringLiteral("id"), uuid(item.id));
+        object.insert(QStringLiteral("isEnabled"), item.isEnabled);
+        object.insert(QStringLiteral("kind"), rawValue(item.kind));
+        date("lastReminderAt", item.lastReminderAt);
+        if (item.reminder)
+            object.insert(QStringLiteral("reminder"), referenceRule(*item.reminder));
+        date("snoozedUntil", item.snoozedUntil);
+        object.insert(QStringLiteral("title"), item.title);
+        items.append(object);
+    }
+    QJsonArray slots;
+    for (const BalloonSlot& slot : state.slots) {
+        QJsonObject object{{"id", uuid(slot.id)}, {"skin", qint64(slot.skin)}};
+        if (slot.depthSeed)
+            object.insert(QStringLiteral("depthSeed"), *slot.depthSeed);
+        if (slot.itemId)
+            object.insert(QStringLiteral("itemID"), uuid(*slot.itemId));
+        slots.append(object);
+    }
+    const QJsonObject root{{"isPaused", state.isPaused}, {"items", items}, {"slots", slots}};
+    // The one deliberate difference: Qt's reader drops a raw U+FEFF that starts a string, so the
+    // writer escapes every U+FEFF.
+    return QJsonDocument(root).toJson(QJsonDocument::Indented).replace("\xEF\xBB\xBF", "\\ufeff");
+}
+
+// Every object's keys strictly ascending, read off the text: one member per line, a member's key
+// first on its line, four spaces per level.
+bool keysAscendInText(const QByteArray& text, QByteArray* where) {
+    QList<QByteArray> lastKey(16);
+    for (const QByteArray& line : text.split('\n')) {
+        qsizetype indent = 0;
+        while (indent < line.size() && line[indent] == ' ')
+            ++indent;
+        const qsizetype depth = indent / 4;
+        if (depth + 1 >= lastKey.size()) {
+            *where = "nested too deep";
+            return false;
+        }
+        if (indent < line.size() && line[indent] == '"') {
+            const QByteArray key = line.mid(indent + 1, line.indexOf('"', indent + 1) - indent - 1);
+            if (!lastKey[depth].isNull() && !(lastKey[depth] < key)) {
+                *where = lastKey[depth] + " before " + key;
+                return false;
+            }
+            lastKey[depth] = key;
+        }
+        if (line.endsWith('{') || line.endsWith('['))
+            lastKey[depth + 1] = QByteArray();
+    }
+    return true;
+}
+
+// A state with every field set, around one awkward title and one awkward number.
+AppState awkwardState(const QString& title, double number) {
+    TaskItem full = Fixtures::todo(title, Date{number}, Fixtures::uuid(1), Date{-number});
+    full.kind = ItemKind::reminder;
+    full.completedAt = Date{number / 3};
+    full.snoozedUntil = Date{number * 0.5};
+    full.acknowledgedDueAt = Date{std::nextafter(number, 0.0)};
+    full.lastReminderAt = Date{number + 1};
+    full.isEnabled = false;
+    full.reminder = ReminderRule{ReminderMode::interval,
+                                 {std::numeric_limits<std::int64_t>::min(), 0, 7},
+                                 {std::numeric_limits<std::int64_t>::max(), -1, 0},
+                                 -5,
+                                 1440,
+                                 1};
+    const TaskItem plain = Fixtures::todo(title + title, std::nullopt, Fixtures::uuid(2));
+    const QList<BalloonSlot> slots = {
+        BalloonSlot{QUuid::fromString(QStringLiteral("abcdef01-2345-6789-abcd-ef0123456789")), 23,
+                    plain.id, number},
+        BalloonSlot{Fixtures::uuid(3), -1, std::nullopt, std::nullopt},
+    };
+    return AppState(slots, {full, plain}, true);
+}
+
+// Seeded, so a failure names a state that can be built again.
+class RandomStates {
+public:
+    explicit RandomStates(std::uint64_t seed)
+        : m_random(seed) {}
+
+    AppState next() {
+        QList<TaskItem> items;
+        for (int n = below(6); n > 0; --n)
+            items.append(item());
+        QList<BalloonSlot> slots;
+        for (int n = below(5); n > 0; --n)
+            slots.append(BalloonSlot{uuid(), integer(), maybe(uuid()), maybe(number())});
+        return AppState(slots, items, below(2) == 1);
+    }
+
+private:
+    int below(int n) { return int(m_random() % std::uint64_t(n)); }
+
+    template <typename T>
+    std::optional<T> maybe(T value) {
+        return below(2) ? std::optional<T>(value) : std::nullopt;
+    }
+
+    std::int64_t integer() {
+        switch (below(3)) {
+        case 0:
+            return below(1500) - 10;
+        case 1:
+            return std::int64_t(m_random());
+        default:
+            return below(2) ? std::numeric_limits<std::int64_t>::min()
+                            : std::numeric_limits<std::int64_t>::max();
+        }
+    }
+
+    // Any finite double, biased towards the ones whose digits are hard to lay out.
+    double number() {
+        for (;;) {
+            double d = 0;
+            switch (below(5)) {
+            case 0: {
+                const std::uint64_t bits = m_random();
+                std::memcpy(&d, &bits, sizeof d);
+                break;
+            }
+            case 1: { // few significant digits: ties between fixed and exponent form
+                const std::string text =
+                    std::to_string(1 + below(999)) + "e" + std::to_string(below(50) - 25);
+                d = std::strtod(text.c_str(), nullptr);
+                break;
+            }
+            case 2: // integral, on both sides of 2^53 and past 2^63
+                d = std::ldexp(double(m_random() >> 11), below(30) - 10);
+                d = std::trunc(d);
+                break;
+            case 3:
+                d = 800000000.0 + double(below(1 << 30)) / 1024;
+                break;
+            default:
+                d = std::numeric_limits<double>::denorm_min() * below(1000);
+                break;
+            }
+            if (below(2))
+                d = -d;
+            if (std::isfinite(d))
+                return d;
+        }
+    }
+
+    QString title() {
+        static const char16_t awkward[] = {
+            0,     0x1f,   '"',    '\\',   '\n',   '\t',   '/',    0x7f,   0x80,   0xe9,   0x7ff,
+            0x800, 0x4e2d, 0x2028, 0x2029, 0xfeff, 0xfffd, 0xffff, 0xd83d, 0xde00, 0xdbff, 0xdc00};
+        QString text;
+        for (int n = below(12); n > 0; --n) {
+            if (below(3) == 0)
+                text += QChar(char16_t(0x20 + below(0x5f)));
+            else if (below(4) == 0)
+                text += QChar(char16_t(m_random()));
+            else
+                text += QChar(awkward[below(int(std::size(awkward)))]);
+        }
+        return text;
+    }
+
+    QUuid uuid() {
+        const std::uint64_t a = m_random();
+        const std::uint64_t b = m_random();
+        return QUuid(uint(a), ushort(a >> 32), ushort(a >> 48), uchar(b), uchar(b >> 8),
+                     uchar(b >> 16), uchar(b >> 24), uchar(b >> 32), uchar(b >> 40), uchar(b >> 48),
+                     uchar(b >> 56));
+    }
+
+    std::optional<Date> date() {
+        if (below(2))
+            return std::nullopt;
+        return Date{number()};
+    }
+
+    TaskItem item() {
+        TaskItem item;
+        item.id = uuid();
+        item.kind = allItemKinds[std::size_t(below(int(allItemKinds.size())))];
+        item.title = title();
+        item.createdAt = Date{number()};
+        item.dueAt = date();
+        item.completedAt = date();
+        if (below(2)) {
+            ReminderRule rule;
+            rule.mode = allReminderModes[std::size_t(below(int(allReminderModes.size())))];
+            for (int n = below(8); n > 0; --n)
+                rule.weekdays.insert(integer());
+            for (int n = below(5); n > 0; --n)
+                rule.times.append(integer());
+            rule.startMinute = integer();
+            rule.endMinute = integer();
+            rule.intervalMinutes = integer();
+            item.reminder = rule;
+        }
+        item.isEnabled = below(2) == 1;
+        item.snoozedUntil = date();
+        item.acknowledgedDueAt = date();
+        item.lastReminderAt = date();
+        return item;
+    }
+
+    std::mt19937_64 m_random;
+};
+
 } // namespace
 
 class StateJsonTest : public QObject {
@@ -120,6 +359,10 @@ private Q_SLOTS:
     void repeatedWeekdaysCollapse();
     void nonFiniteNumbersFailToEncode_data();
     void nonFiniteNumbersFailToEncode();
+    void textMatchesQJsonDocument_data();
+    void textMatchesQJsonDocument();
+    void emptyListsMatchQJsonDocument();
+    void randomStatesRoundTripInQJsonDocumentForm();
 };
 
 void StateJsonTest::writingReadingAndWritingAgainIsStable() {
@@ -455,6 +698,100 @@ void StateJsonTest::nonFiniteNumbersFailToEncode() {
     AppState withDate = everyFieldState();
     withDate.items[0].dueAt = Date{value};
     QVERIFY(!StateJson::encode(withDate).has_value());
+}
+
+void StateJsonTest::textMatchesQJsonDocument_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<double>("number");
+    QString controls;
+    for (char16_t c = 0; c < 0x20; ++c)
+        controls += QChar(c);
+    const struct {
+        const char* name;
+        QString title;
+    } titles[] = {
+        {"quotes", QStringLiteral("say \"hi\" \"")},
+        {"backslashes", QStringLiteral("C:\\dir\\ \\\" \\u0041")},
+        {"newline and tab", QStringLiteral("one\ntwo\tthree\r\n")},
+        {"every control character", controls},
+        {"slash and DEL", QStringLiteral("a/b\x7f</script>")},
+        {"emoji and CJK", QStringLiteral("交房租 😀👍🏽 한국어 ﬁ")},
+        {"line and paragraph separators", QStringLiteral("a\u2028b\u2029c")},
+        {"BOM and noncharacters", QStringLiteral("\ufeff\ufffe\uffff\ufffd")},
+        {"only a BOM", QStringLiteral("\ufeff")},
+        {"BOM inside", QStringLiteral("a\ufeff\ufeffb")},
+        {"lone surrogates", QString(QChar(0xd800)) + QChar(0xdc00) + QChar('x') + QChar(0xdbff)},
+        {"swapped pair", QString(QChar(0xde00)) + QChar(0xd83d)},
+        {"empty", QString()},
+    };
+    for (const auto& row : titles)
+        QTest::newRow(row.name) << row.title << 800000000.25;
+
+    const struct {
+        const char* name;
+        double number;
+    } numbers[] = {
+        {"zero", 0.0},
+        {"minus zero", -0.0},
+        {"one", 1.0},
+        {"0.1 + 0.2", 0.1 + 0.2},
+        {"negative fractional", -978307200.123},
+        {"tiny fixed", 0.000123},
+        {"tiny exponent", 0.0001},
+        {"2^53", 9007199254740992.0},
+        {"past 2^53", 9.5e15},
+        {"2^63", 9223372036854775808.0},
+        {"padded digits", 762026164456749184.0},
+        {"1e21", 1e21},
+        {"huge", 1.7976931348623157e308},
+        {"smallest normal", std::numeric_limits<double>::min()},
+        {"subnormal", std::numeric_limits<double>::denorm_min() * 3},
+        {"third", 1.0 / 3.0},
+    };
+    for (const auto& row : numbers)
+        QTest::newRow(row.name) << QStringLiteral("交房租") << row.number;
+}
+
+void StateJsonTest::textMatchesQJsonDocument() {
+    QFETCH(QString, title);
+    QFETCH(double, number);
+    const AppState state = awkwardState(title, number);
+    const QByteArray written = StateJson::encode(state).value();
+    const QByteArray reference = referenceText(state);
+
+    QJsonParseError error;
+    const QJsonDocument parsed = QJsonDocument::fromJson(written, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(parsed, QJsonDocument::fromJson(reference));
+    QCOMPARE(written, reference);
+    QVERIFY(QString::fromUtf8(written).toUtf8() == written); // valid UTF-8 throughout
+    QCOMPARE(StateJson::decode(written), state);
+}
+
+void StateJsonTest::emptyListsMatchQJsonDocument() {
+    const AppState empty(QList<BalloonSlot>{}, {}, false);
+    QCOMPARE(StateJson::encode(empty).value(), referenceText(empty));
+
+    TaskItem reminder = Fixtures::todo(QStringLiteral("喝水"), std::nullopt, Fixtures::uuid(1));
+    reminder.kind = ItemKind::reminder;
+    reminder.reminder = ReminderRule{ReminderMode::fixed, {}, {}, 0, 0, 0};
+    const AppState emptyRule(QList<BalloonSlot>{}, {reminder}, false);
+    const QByteArray written = StateJson::encode(emptyRule).value();
+    QCOMPARE(written, referenceText(emptyRule));
+    QCOMPARE(StateJson::decode(written), emptyRule);
+}
+
+void StateJsonTest::randomStatesRoundTripInQJsonDocumentForm() {
+    RandomStates random(20261218);
+    for (int i = 0; i < 300; ++i) {
+        const AppState state = random.next();
+        const QByteArray written = StateJson::encode(state).value();
+        const QByteArray label = "state " + QByteArray::number(i);
+        QVERIFY2(written == referenceText(state), label.constData());
+        QVERIFY2(StateJson::decode(written) == state, label.constData());
+        QByteArray where;
+        QVERIFY2(keysAscendInText(written, &where), (label + ": " + where).constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(StateJsonTest)

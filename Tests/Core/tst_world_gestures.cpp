@@ -54,9 +54,12 @@ private Q_SLOTS:
     void circleGestureOpensAGatheringCircle();
     void noGestureWithoutTheWorldClock();
     void gatheredBalloonsTakeSunflowerSlots();
+    void gatheredAndScatteringStepsFollowTheirFormulas_data();
+    void gatheredAndScatteringStepsFollowTheirFormulas();
     void gatheringCircleFollowsTheHeldBalloon();
     void dropScattersTheGatheredBalloons();
-    void anotherHoldEndsTheCircleCalmly();
+    void circleEndsCalmly_data();
+    void circleEndsCalmly();
 };
 
 void WorldGesturesTest::recallAndReleaseIgnoreBodiesTheyCannotMove() {
@@ -308,7 +311,8 @@ void WorldGesturesTest::circleGestureOpensAGatheringCircle() {
         return;
     }
     QVERIFY(world.suctionCenter());
-    QVERIFY2(distance(*world.suctionCenter(), centre) < 1e-6, ::toString(*world.suctionCenter()));
+    QVERIFY2(distance(*world.suctionCenter(), centre) < 1e-6,
+             describe(*world.suctionCenter()).constData());
     QVERIFY2(qAbs(world.suctionRadius() - radius) < 1e-6,
              qPrintable(QString::number(world.suctionRadius())));
 }
@@ -362,11 +366,79 @@ void WorldGesturesTest::gatheredBalloonsTakeSunflowerSlots() {
     for (const QUuid& id : {owner, ship, recalled, far})
         QVERIFY(!world.bodies()[id].isGathered);
 
-    // Held still, the gathered balloons settle into their slots.
+    // Held still, the gathered balloons settle into their slots, no faster than 240 points
+    // per second.
     QVERIFY(distance(*world.suctionCenter(), centre) < 1e-6);
-    frames.run(6);
+    double fastest = 0;
+    for (int i = 0; i < 360; ++i) {
+        frames.step(1.0 / 60);
+        for (const QUuid& id : near)
+            fastest = std::max(fastest, world.bodies()[id].velocity.length());
+    }
+    QVERIFY2(fastest <= 240 + 1e-9 && fastest > 239, qPrintable(QString::number(fastest)));
     for (int k = 0; k < 6; ++k)
         QVERIFY(distance(world.bodies()[near[k]].position, centre + offsets.value(near[k])) < 1);
+}
+
+void WorldGesturesTest::gatheredAndScatteringStepsFollowTheirFormulas_data() {
+    QTest::addColumn<Vector>("velocity");
+    QTest::newRow("slow") << Vector{10, -5};
+    QTest::newRow("fast: speed capped at 240, tilt at 0.18") << Vector{-300, 40};
+}
+
+// One sub-step of a gathered balloon, then one of the same balloon scattering, worked by hand.
+void WorldGesturesTest::gatheredAndScatteringStepsFollowTheirFormulas() {
+    QFETCH(Vector, velocity);
+    FlightWorld world(3);
+    world.setScreens({bigScreen});
+    const QUuid owner = addBalloon(world, 1, 1, Point{1430, 800});
+    const QUuid member = addBalloon(world, 2, 0.5, Point{1000, 1000});
+    Frames frames{world};
+    QVERIFY(world.beginDrag(owner));
+    drawLoop(world, frames, owner, {1280, 800}, 150, 150, {{0, 2 * std::numbers::pi}}, 1.0);
+    QVERIFY(world.suctionCenter());
+    QVERIFY(world.bodies()[member].isGathered);
+    const Point c = *world.suctionCenter();
+    const Vector o = Probe::gatherOffsets(world).value(member);
+
+    FlightBody& setup = Probe::body(world, member);
+    setup.position = {1100, 900};
+    setup.velocity = velocity;
+    setup.scale = 0.9;
+    const FlightBody b = setup;
+    const double h = 0.01;
+    frames.step(h);
+    const FlightBody& gathered = world.bodies()[member];
+    const Point goal = Probe::constrained(world, c + o, b).point;
+    Vector v = b.velocity + h * (7 * (goal - b.position) - 4 * b.velocity);
+    if (v.length() > 240)
+        v = v * (240 / v.length());
+    const Point p = Probe::constrained(world, b.position + v * h, b).point;
+    QVERIFY2(distance(Point{} + gathered.velocity, Point{} + v) < 1e-12,
+             describe(gathered.velocity).constData());
+    QVERIFY(distance(gathered.position, p) < 1e-12);
+    QVERIFY(qAbs(gathered.tilt - std::clamp(-0.002 * v.dx, -0.18, 0.18)) < 1e-15);
+    QVERIFY(qAbs(gathered.scale - (0.9 + (0.5 - 0.9) * (1 - std::exp(-1.2 * h)))) < 1e-15);
+
+    world.endDrag(owner);
+    FlightBody& scatter = Probe::body(world, member);
+    QCOMPARE(scatter.scatterRemaining, 1.6);
+    scatter.velocity = velocity;
+    scatter.tilt = 0.1;
+    scatter.windTilt = 0.03;
+    const FlightBody s = scatter;
+    frames.step(h);
+    const FlightBody& scattered = world.bodies()[member];
+    // It moves with the velocity it had before this sub-step slows it down.
+    QVERIFY(distance(scattered.position,
+                     Probe::constrained(world, s.position + s.velocity * h, s).point) < 1e-12);
+    QVERIFY(distance(Point{} + scattered.velocity, Point{} + s.velocity * std::exp(-0.4 * h)) <
+            1e-12);
+    QVERIFY(qAbs(scattered.tilt - 0.1 * std::exp(-2 * h)) < 1e-15);
+    QCOMPARE(scattered.windTilt, 0.03);
+    QCOMPARE(scattered.scale, s.scale);
+    QVERIFY(qAbs(scattered.scatterRemaining - (1.6 - h)) < 1e-12);
+    QCOMPARE(scattered.nextCruiseAt, s.nextCruiseAt);
 }
 
 void WorldGesturesTest::gatheringCircleFollowsTheHeldBalloon() {
@@ -433,7 +505,16 @@ void WorldGesturesTest::dropScattersTheGatheredBalloons() {
     QCOMPARE(world.bodies()[side].scatterRemaining, 0.0);
 }
 
-void WorldGesturesTest::anotherHoldEndsTheCircleCalmly() {
+void WorldGesturesTest::circleEndsCalmly_data() {
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("another body is held") << "beginDrag";
+    QTest::newRow("the screens change") << "setScreens";
+    QTest::newRow("the held balloon departs") << "depart";
+    QTest::newRow("the held balloon is removed") << "remove";
+}
+
+void WorldGesturesTest::circleEndsCalmly() {
+    QFETCH(QString, ending);
     FlightWorld world(3);
     world.setScreens({bigScreen});
     const QUuid owner = addBalloon(world, 1, 1, Point{1430, 800});
@@ -444,8 +525,19 @@ void WorldGesturesTest::anotherHoldEndsTheCircleCalmly() {
     drawLoop(world, frames, owner, {1280, 800}, 150, 150, {{0, 2 * std::numbers::pi}}, 1.0);
     QVERIFY(world.suctionCenter());
     frames.run(0.3);
-    QVERIFY(world.beginDrag(other));
+    if (ending == "beginDrag")
+        QVERIFY(world.beginDrag(other));
+    else if (ending == "setScreens")
+        world.setScreens({bigScreen});
+    else if (ending == "depart")
+        world.depart(owner);
+    else
+        world.remove(owner);
     QVERIFY(!world.suctionCenter());
+    QCOMPARE(world.suctionRadius(), 0.0);
+    QVERIFY(Probe::gatherOffsets(world).isEmpty());
+    QCOMPARE(Probe::dragOwner(world),
+             ending == "beginDrag" ? std::optional<QUuid>(other) : std::optional<QUuid>());
     const FlightBody& m = world.bodies()[member];
     QVERIFY(!m.isGathered);
     QCOMPARE(m.velocity, (Vector{0, 0}));
@@ -453,7 +545,8 @@ void WorldGesturesTest::anotherHoldEndsTheCircleCalmly() {
     QCOMPARE(m.cruiseTarget, std::optional<Point>(m.position));
     QCOMPARE(m.returnPosition, m.position);
     QVERIFY(!m.nextCruiseAt && !m.nextCrossingAt);
-    QVERIFY(!world.bodies()[owner].isDragged);
+    if (world.bodies().contains(owner))
+        QVERIFY(!world.bodies()[owner].isDragged);
 }
 
 QTEST_GUILESS_MAIN(WorldGesturesTest)

@@ -337,7 +337,7 @@ void WorldPlaneTest::wakePushesBodiesAside() {
     const Vector u{heading, 0};
     const Vector expected = Vector{3, 4} + 0.1 * push * (0.36 * u + t * Vector{-u.dy, u.dx});
     QVERIFY2(distance(Point{} + body.velocity, Point{} + expected) < 1e-9,
-             ::toString(body.velocity));
+             describe(body.velocity).constData());
     QVERIFY(qAbs(body.windTilt - (0.01 + 0.1 * strength * heading * 0.2)) < 1e-12);
     if (at == Point{100, 0} && targetScale == 1.15)
         QVERIFY(qAbs(push - 134.78) < 0.01);

@@ -296,6 +296,13 @@ void WorldScreensTest::newBodiesGoToTheLeastCrowdedScreen() {
         homes.append(Probe::screenContainingOrNearest(world, world.bodies()[id].position));
     }
     QCOMPARE(homes, (QList<Rect>{wide, a, wide, c, wide, a, wide, c}));
+
+    // Screens whose area is too small to measure are all infinitely crowded: still a tie, so
+    // still the first screen, not the fallback rectangle (whose middle lies nearer the second).
+    FlightWorld tiny(21);
+    tiny.setScreens({Rect(0, 0, 1e-200, 1e-200), Rect(1000, 1000, 1e-200, 1e-200)});
+    const Point placed = tiny.bodies()[addBalloon(tiny, 1)].position;
+    QVERIFY2(qAbs(placed.x) < 1e-9 && qAbs(placed.y + 26) < 1e-9, describe(placed).constData());
 }
 
 void WorldScreensTest::screensWithoutAreaAreDropped() {

@@ -21,7 +21,13 @@ private Q_SLOTS:
     void departingBodyRisesFadesAndIsRemoved();
     void heldBodyStaysPut();
     void recalledBodyArrivesAndReturns();
+    void glidesDampTheTilt_data();
+    void glidesDampTheTilt();
+    void cruisingStepFollowsItsFormulas_data();
+    void cruisingStepFollowsItsFormulas();
     void cruisingScaleEasesToTheTarget();
+    void cruiseTimersFollowTheScreenWidth_data();
+    void cruiseTimersFollowTheScreenWidth();
     void loneBalloonFindsNoCrossing();
     void balloonCrossesToTheNeighbouringScreen();
     void onlyBodiesOfSimilarDepthCollide_data();
@@ -182,6 +188,94 @@ void WorldStepTest::recalledBodyArrivesAndReturns() {
     QVERIFY(world.bodies()[id].position != back.position); // cruising again
 }
 
+void WorldStepTest::glidesDampTheTilt_data() {
+    QTest::addColumn<bool>("returning");
+    QTest::addColumn<double>("decay");
+    QTest::newRow("recalled") << false << 8.0;
+    QTest::newRow("returning") << true << 5.0;
+}
+
+void WorldStepTest::glidesDampTheTilt() {
+    QFETCH(bool, returning);
+    QFETCH(double, decay);
+    FlightWorld world(12);
+    world.setScreens({mainScreen()});
+    const QUuid id = addBalloon(world, 1, 0.7, Point{300, 300});
+    world.recall(id, {1000, 600}, 1.35);
+    if (returning)
+        world.release(id);
+    Probe::body(world, id).tilt = 0.1;
+    Probe::body(world, id).windTilt = 0.03;
+    const double h = 0.01;
+    world.update(h, 5);
+    QVERIFY(qAbs(world.bodies()[id].tilt - 0.1 * std::exp(-decay * h)) < 1e-15);
+    // Only the recall glide clears the wind tilt.
+    QCOMPARE(world.bodies()[id].windTilt, returning ? 0.03 : 0.0);
+}
+
+void WorldStepTest::cruisingStepFollowsItsFormulas_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("entryDistance"); // 0: no crossing
+    QTest::newRow("balloon roaming") << int(FlightKind::balloon) << 0.0;
+    QTest::newRow("airship roaming") << int(FlightKind::airship) << 0.0;
+    QTest::newRow("balloon seeking the crossing entry") << int(FlightKind::balloon) << 19.0;
+    QTest::newRow("balloon at the entry seeks the exit") << int(FlightKind::balloon) << 17.0;
+}
+
+// One sub-step of cruising, worked by hand from the body's state.
+void WorldStepTest::cruisingStepFollowsItsFormulas() {
+    QFETCH(int, kind);
+    QFETCH(double, entryDistance);
+    const auto flightKind = static_cast<FlightKind>(kind);
+    FlightWorld world(4);
+    world.setScreens(sideBySide());
+    const QUuid id = Fixtures::uuid(1);
+    world.upsert(id, flightKind, 0, std::nullopt, 0.78, Point{1000, 450});
+    FlightBody& setup = Probe::body(world, id);
+    setup.velocity = {6, -3};
+    setup.windTilt = 0.05;
+    setup.cruiseTarget = Point{1200, 600};
+    setup.nextCruiseAt = 1000;
+    setup.nextCrossingAt = 1000;
+    if (entryDistance > 0) {
+        setup.crossingEntry = Point{1000 + entryDistance, 450};
+        setup.crossingExit = Point{1500, 500};
+    }
+    const FlightBody b = setup;
+
+    const double now = 40, h = 0.01;
+    world.update(h, now);
+    const FlightBody& after = world.bodies()[id];
+
+    const bool airship = flightKind == FlightKind::airship;
+    const double f = 0.6 + 0.6 * b.scale;
+    const double k = airship ? 1.15 : 1;
+    const Vector free{
+        k * f * (5 * std::sin(0.065 * now + b.phase) + std::clamp(0.025 * 200, -12.0, 12.0)),
+        std::clamp(0.025 * 150, -10.0, 10.0) + 3 * std::sin(0.085 * now + 2 * b.phase)};
+    const auto seek = [&](Vector d) {
+        return d / std::max(d.length(), 1.0) * std::min(14 * f, 0.2 * d.length());
+    };
+    Vector desired = free;
+    if (entryDistance > 18)
+        desired = seek(*b.crossingEntry - b.position);
+    else if (entryDistance > 0)
+        desired = seek(*b.crossingExit - b.position);
+    const Vector v = b.velocity + (desired - b.velocity) * (h * (airship ? 0.45 : 0.7));
+    const double windTilt = b.windTilt * std::exp(-1.6 * h);
+    const double tilt =
+        std::clamp(windTilt - 0.0018 * v.dx, -0.2, 0.2) +
+        (airship ? 0.012 * std::sin(0.55 * now + b.phase) : 0.035 * std::sin(1.1 * now + b.phase));
+
+    QVERIFY2(distance(Point{} + after.velocity, Point{} + v) < 1e-12,
+             describe(after.velocity).constData());
+    QVERIFY(distance(after.position, b.position + v * h) < 1e-12);
+    QVERIFY(qAbs(after.windTilt - windTilt) < 1e-15);
+    QVERIFY(qAbs(after.tilt - tilt) < 1e-15);
+    QCOMPARE(after.crossingEntry.has_value(), entryDistance > 18);
+    QCOMPARE(after.crossingExit.has_value(), entryDistance > 0);
+}
+
 void WorldStepTest::cruisingScaleEasesToTheTarget() {
     FlightWorld world(4);
     world.setScreens({mainScreen()});
@@ -192,6 +286,44 @@ void WorldStepTest::cruisingScaleEasesToTheTarget() {
     // 1 − e^(−1.2 h) per sub-step compounds to e^(−1.2) per second.
     QVERIFY(qAbs(world.bodies()[id].scale - (1.0 - 0.6 * std::exp(-1.2))) < 1e-9);
     QCOMPARE(world.bodies()[id].targetScale, 1.0);
+}
+
+void WorldStepTest::cruiseTimersFollowTheScreenWidth_data() {
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("arriving"); // at a crossing exit, else a due retarget
+    QTest::addColumn<double>("delay");
+    QTest::newRow("retarget, narrow screen: at least 100 s") << 800.0 << false << 100.0;
+    QTest::newRow("retarget, wide screen: a tenth of the width") << 2000.0 << false << 200.0;
+    QTest::newRow("arrival, narrow screen: at least 180 s") << 800.0 << true << 180.0;
+    QTest::newRow("arrival, wide screen: an eighth of the width") << 2000.0 << true << 250.0;
+}
+
+// A new roaming target (48 draws, on the body's own screen) and the timers it sets.
+void WorldStepTest::cruiseTimersFollowTheScreenWidth() {
+    QFETCH(double, width);
+    QFETCH(bool, arriving);
+    QFETCH(double, delay);
+    const Rect screen(0, 0, width, 900);
+    FlightWorld world(6);
+    world.setScreens({screen});
+    const QUuid id = addBalloon(world, 1, 0.8, Point{400, 500});
+    FlightBody& setup = Probe::body(world, id);
+    setup.nextCruiseAt = arriving ? 1000 : 30;
+    setup.nextCrossingAt = 1000;
+    if (arriving)
+        setup.crossingExit = Point{410, 505};
+    const double phase = setup.phase;
+    FlightWorld twin = world;
+    const Point target = Probe::roamingPoint(twin, screen, id);
+
+    const double now = 40;
+    world.update(0.01, now);
+    const FlightBody& after = world.bodies()[id];
+    QCOMPARE(Probe::randomState(world), Probe::randomState(twin));
+    QCOMPARE(after.cruiseTarget, std::optional<Point>(target));
+    QVERIFY(!after.crossingExit);
+    QVERIFY(qAbs(*after.nextCruiseAt - (now + delay + 12 * phase)) < 1e-9);
+    QVERIFY(qAbs(*after.nextCrossingAt - (arriving ? *after.nextCruiseAt + 90 : 1000)) < 1e-9);
 }
 
 void WorldStepTest::loneBalloonFindsNoCrossing() {

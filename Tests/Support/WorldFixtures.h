@@ -23,6 +23,14 @@ inline char* toString(const Rect& r) {
         QByteArray::number(r.size.width) + ", " + QByteArray::number(r.size.height) + ")"));
 }
 
+// For failure messages: the caller keeps the text alive.
+inline QByteArray describe(const Point& p) {
+    return "(" + QByteArray::number(p.x, 'g', 17) + ", " + QByteArray::number(p.y, 'g', 17) + ")";
+}
+inline QByteArray describe(const Vector& v) {
+    return describe(Point{v.dx, v.dy});
+}
+
 // Builders and a clock driver that keep the world tests to the lines that matter.
 namespace WorldFixtures {
 

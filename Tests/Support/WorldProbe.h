@@ -60,7 +60,7 @@ public:
     static FlightBody& body(FlightWorld& world, const QUuid& id) { return world.m_bodies[id]; }
     static PlaneFlight& plane(FlightWorld& world) { return *world.m_plane; }
 
-    // Every piece of state, public and private, equal between the two worlds.
+    // All of the state, public and private, equal between the two worlds.
     static bool sameState(const FlightWorld& a, const FlightWorld& b, QString* difference) {
         const auto differ = [&](const char* what) {
             if (difference)

@@ -1,9 +1,17 @@
 #include "AppViews/ClampedText.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
+
+namespace {
+
+// The centre of an ideograph's body above the baseline, in ems.
+constexpr qreal strikeHeight = 0.36;
+
+} // namespace
 
 ClampedText::ClampedText(int maximumLines, QWidget* parent)
     : QWidget(parent)
@@ -89,7 +97,9 @@ void ClampedText::paintEvent(QPaintEvent*) {
         painter.setPen(color.isValid() ? color : palette().color(QPalette::WindowText));
         painter.drawText(QPointF(0, baseline), line);
         if (strike.isValid()) {
-            const qreal middle = baseline - metrics.strikeOutPos() + 0.5;
+            // Through the middle of the glyphs: Chinese characters sit higher above the baseline
+            // than the font's own strike-out position assumes.
+            const qreal middle = baseline - QFontInfo(font()).pixelSize() * strikeHeight;
             painter.setPen(QPen(strike, 1.0));
             painter.drawLine(QPointF(0, middle),
                              QPointF(std::min(metrics.horizontalAdvance(line), width()), middle));

@@ -3,6 +3,7 @@
 #include "AppViews/AccessibleValue.h"
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/SchemeNotifier.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -24,6 +25,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
+                qOverload<>(&QWidget::update));
     }
 
     QSize sizeHint() const override {
@@ -59,6 +62,8 @@ SegmentedPicker::SegmentedPicker(const QString& label, const QStringList& segmen
     : QWidget(parent) {
     setAccessibleName(label);
     setFixedHeight(pickerHeight);
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
+            qOverload<>(&QWidget::update));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(trackInset, trackInset, trackInset, trackInset);
     row->setSpacing(trackInset);

@@ -1,10 +1,11 @@
 #include "AppViews/SheetControls.h"
 
+#include "GlassTheme/FieldLook.h"
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightPalette.h"
 #include "GlassTheme/FlightStepper.h"
+#include "GlassTheme/SchemeNotifier.h"
 
-#include <QEvent>
 #include <QPainter>
 
 namespace SheetControls {
@@ -14,29 +15,6 @@ namespace {
 constexpr double dividerWhiteOpacity = 0.3;
 constexpr int pickerStepperGap = 3;
 
-QString rgba(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alphaF(), 0, 'f', 3);
-}
-
-// Shared by the text field and the time picker: a translucent fill, a hairline border and an
-// accent border while focused.
-QString fieldStyle(const QString& selector) {
-    const bool dark = FlightPalette::isDark();
-    const QColor fill = dark ? FlightPalette::white(0.08) : FlightPalette::white(0.7);
-    const QColor border = FlightPalette::withOpacity(FlightPalette::ink(), dark ? 0.25 : 0.18);
-    return QStringLiteral("%1 { background: %2; color: %3; border: 1px solid %4;"
-                          " border-radius: 6px; padding: 3px 6px;"
-                          " selection-background-color: %5; }"
-                          "%1:focus { border: 1px solid %6; }")
-        .arg(selector, rgba(fill), rgba(FlightPalette::ink()), rgba(border),
-             rgba(FlightPalette::withOpacity(FlightPalette::accent(), 0.35)),
-             rgba(FlightPalette::withOpacity(FlightPalette::accent(), 0.8)));
-}
-
 } // namespace
 
 RoundedField::RoundedField(const QString& placeholder, QWidget* parent)
@@ -45,19 +23,13 @@ RoundedField::RoundedField(const QString& placeholder, QWidget* parent)
     setAccessibleName(placeholder);
     setFont(FlightFont::font(13));
     applyStyle();
+    // A widget with its own style sheet is sent no palette change.
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this, [this] { applyStyle(); });
 }
 
 void RoundedField::applyStyle() {
-    setStyleSheet(fieldStyle(QStringLiteral("QLineEdit")));
-    QPalette colors = palette();
-    colors.setColor(QPalette::PlaceholderText, FlightPalette::tertiary());
-    setPalette(colors);
-}
-
-void RoundedField::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        applyStyle();
-    QLineEdit::changeEvent(event);
+    FieldLook::apply(this, QStringLiteral("QLineEdit"));
+    FlightPalette::setColor(this, QPalette::PlaceholderText, FlightPalette::tertiary());
 }
 
 TimePicker::TimePicker(const QString& accessibleLabel, QWidget* parent)
@@ -68,22 +40,19 @@ TimePicker::TimePicker(const QString& accessibleLabel, QWidget* parent)
     setWrapping(true);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     applyStyle();
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this, [this] { applyStyle(); });
 }
 
 void TimePicker::applyStyle() {
-    setStyleSheet(fieldStyle(QStringLiteral("QTimeEdit")));
-}
-
-void TimePicker::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        applyStyle();
-    QTimeEdit::changeEvent(event);
+    FieldLook::apply(this, QStringLiteral("QTimeEdit"));
 }
 
 Divider::Divider(QWidget* parent)
     : QWidget(parent) {
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
+            qOverload<>(&QWidget::update));
 }
 
 void Divider::paintEvent(QPaintEvent*) {
@@ -98,6 +67,19 @@ RoundedField* roundedField(const QString& placeholder, QWidget* parent) {
 
 TimePicker* timePicker(const QString& accessibleLabel, QWidget* parent) {
     return new TimePicker(accessibleLabel, parent);
+}
+
+QString menuStyleSheet() {
+    const bool dark = FlightPalette::isDark();
+    const QColor base = dark ? QColor(44, 47, 54, 245) : QColor(248, 250, 251, 245);
+    const QColor border = dark ? FlightPalette::white(0.16) : QColor::fromRgbF(0, 0, 0, 0.12f);
+    return QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 9px;"
+                          " padding: 5px; color: %3; }"
+                          "QMenu::item { padding: 5px 22px 5px 12px; border-radius: 5px; }"
+                          "QMenu::item:selected { background: %4; color: white; }")
+        .arg(base.name(QColor::HexArgb), border.name(QColor::HexArgb),
+             FlightPalette::ink().name(QColor::HexArgb),
+             FlightPalette::accent().name(QColor::HexArgb));
 }
 
 QHBoxLayout* withStepper(QTimeEdit* picker, QWidget* parent) {

@@ -13,9 +13,6 @@ class RoundedField : public QLineEdit {
 public:
     explicit RoundedField(const QString& placeholder, QWidget* parent = nullptr);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void applyStyle();
 };
@@ -25,9 +22,6 @@ class TimePicker : public QTimeEdit {
     Q_OBJECT
 public:
     explicit TimePicker(const QString& accessibleLabel, QWidget* parent = nullptr);
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 private:
     void applyStyle();
@@ -47,6 +41,9 @@ RoundedField* roundedField(const QString& placeholder, QWidget* parent);
 TimePicker* timePicker(const QString& accessibleLabel, QWidget* parent);
 // The picker followed by a stepper that steps its current section (hours unless the user picked
 // the minutes), wrapping around the day.
+// A pop-up menu on a light or dark rounded pane, the chosen entry in the accent.
+QString menuStyleSheet();
+
 QHBoxLayout* withStepper(QTimeEdit* picker, QWidget* parent);
 
 } // namespace SheetControls

@@ -4,6 +4,7 @@
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightPalette.h"
 #include "GlassTheme/GlassCard.h"
+#include "GlassTheme/SchemeNotifier.h"
 #include "GlassTheme/Symbols.h"
 
 #include <QEvent>
@@ -24,6 +25,8 @@ SymbolButton::SymbolButton(const QString& symbol, const QString& text, Look look
     setFont(FlightFont::font(13, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
+            qOverload<>(&QWidget::update));
     if (look == Look::bare)
         setPadding(0, 0);
 }
@@ -33,13 +36,14 @@ void SymbolButton::setSymbol(const QString& symbol) {
     update();
 }
 
-void SymbolButton::setSymbolColor(const QColor& color) {
-    symbolColor = color;
+void SymbolButton::setSymbolTint(std::function<QColor()> tint) {
+    symbolTint = std::move(tint);
     update();
 }
 
 void SymbolButton::setSymbolSize(int pixels) {
     symbolSize = pixels;
+    cachedImage = QPixmap();
     updateGeometry();
     update();
 }
@@ -112,8 +116,16 @@ void SymbolButton::paintEvent(QPaintEvent*) {
     const qreal contentWidth = symbolSize + textWidth;
     qreal x = bounds.center().x() - contentWidth / 2.0;
     const QColor textColor = FlightPalette::ink();
-    const QColor tint = symbolColor.isValid() ? symbolColor : textColor;
-    const QPixmap image = Symbols::pixmap(symbolName, tint, symbolSize, devicePixelRatioF());
+    const QColor tint = symbolTint ? symbolTint() : textColor;
+    const qreal ratio = devicePixelRatioF();
+    if (symbolName != cachedName || tint != cachedTint || ratio != cachedRatio ||
+        cachedImage.isNull()) {
+        cachedImage = Symbols::pixmap(symbolName, tint, symbolSize, ratio);
+        cachedName = symbolName;
+        cachedTint = tint;
+        cachedRatio = ratio;
+    }
+    const QPixmap& image = cachedImage;
     painter.save();
     painter.setOpacity(painter.opacity() * symbolOpacity);
     painter.drawPixmap(QPointF(x, bounds.center().y() - symbolSize / 2.0), image);

@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QString>
+
+#include <functional>
 
 // A button showing one of our symbols, alone or before a text: in the sheets' plain button look
 // (FlightButton's), on a glass card, or bare.
@@ -16,8 +19,9 @@ public:
 
     QString symbol() const { return symbolName; }
     void setSymbol(const QString& symbol);
-    // The symbol's colour; invalid = the text colour.
-    void setSymbolColor(const QColor& color);
+    // The symbol's colour, asked for at every paint so it follows light and dark; none = the
+    // text colour.
+    void setSymbolTint(std::function<QColor()> tint);
     void setSymbolSize(int pixels);
     // Fades the symbol alone, e.g. the tertiary clear button.
     void setSymbolOpacity(double opacity);
@@ -36,11 +40,16 @@ protected:
 private:
     QString symbolName;
     Look look;
-    QColor symbolColor;
+    std::function<QColor()> symbolTint;
     int symbolSize = 13;
     double symbolOpacity = 1.0;
     int horizontalPadding = 15;
     int verticalPadding = 9;
     qreal radius = 12;
     QSize fixedContent;
+    // The last symbol drawn, kept while name, colour and pixel ratio stay the same.
+    QPixmap cachedImage;
+    QString cachedName;
+    QColor cachedTint;
+    qreal cachedRatio = 0;
 };

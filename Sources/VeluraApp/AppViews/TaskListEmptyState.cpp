@@ -3,6 +3,7 @@
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/FlightPalette.h"
 #include "GlassTheme/GlassCard.h"
+#include "GlassTheme/SchemeNotifier.h"
 #include "GlassTheme/Symbols.h"
 
 #include <QPainter>
@@ -23,6 +24,8 @@ public:
         : QWidget(parent)
         , symbol(symbol) {
         setFixedSize(tileSide, tileSide);
+        connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
+                qOverload<>(&QWidget::update));
     }
 
 protected:

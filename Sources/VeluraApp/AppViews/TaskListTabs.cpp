@@ -4,6 +4,7 @@
 #include "AppViews/TaskListRows.h"
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/SchemeNotifier.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -36,6 +37,8 @@ TaskListTab::TaskListTab(const QString& title, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     AccessibleValue::set(this, QString());
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
+            qOverload<>(&QWidget::update));
 }
 
 void TaskListTab::setCount(int count) {

@@ -6,6 +6,7 @@
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/SchemeNotifier.h"
 #include "GlassTheme/Symbols.h"
 
 #include <QEvent>
@@ -49,7 +50,7 @@ TaskRow::TaskRow(Actions rowActions, QWidget* parent)
 
     completeControl->setFixedContentSize(completeFrame);
     completeControl->setSymbolSize(completeSymbolSize);
-    completeControl->setSymbolColor(FlightPalette::accent());
+    completeControl->setSymbolTint(&FlightPalette::accent);
     row->addWidget(completeControl, 0, Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout;
@@ -83,6 +84,12 @@ TaskRow::TaskRow(Actions rowActions, QWidget* parent)
     connect(recallControl, &QAbstractButton::clicked, this, [this] {
         if (const auto run = actions.recall)
             run(TaskItem(shown));
+    });
+    // Rows sit in a scroll area, where a light/dark switch does not always arrive as an event.
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this, [this] {
+        markDrawn.clear();
+        applyColors();
+        update();
     });
     applyColors();
 }
@@ -130,9 +137,12 @@ QString TaskRow::markSymbol() const {
 }
 
 void TaskRow::applyColors() {
-    if (!mark.isEmpty()) {
-        markView->setPixmap(
-            Symbols::pixmap(mark, FlightPalette::accent(), markSymbolSize, devicePixelRatioF()));
+    // Rendering a symbol is the dearest part of refilling a row: only redo it when it changes.
+    const qreal ratio = devicePixelRatioF();
+    if (!mark.isEmpty() && (mark != markDrawn || ratio != markRatio)) {
+        markView->setPixmap(Symbols::pixmap(mark, FlightPalette::accent(), markSymbolSize, ratio));
+        markDrawn = mark;
+        markRatio = ratio;
     }
     titleView->setColor(FlightPalette::ink());
     titleView->setStrikeColor(

@@ -52,6 +52,8 @@ private:
     TaskItem shown;
     bool completed = false;
     QString mark;
+    QString markDrawn;
+    qreal markRatio = 0;
     QLabel* markView;
     SymbolButton* completeControl;
     ClampedText* titleView;

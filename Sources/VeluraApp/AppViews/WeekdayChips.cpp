@@ -3,6 +3,7 @@
 #include "AppViews/AccessibleValue.h"
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/SchemeNotifier.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,6 +28,8 @@ WeekdayChip::WeekdayChip(int weekday, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("星期") + character(weekday));
     AccessibleValue::set(this, QStringLiteral("未选"));
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
+            qOverload<>(&QWidget::update));
 }
 
 QString WeekdayChip::character(int weekday) {

@@ -75,7 +75,7 @@ void FlightScene::render(const QHash<QUuid, FlightBody>& bodies,
             ++it;
             continue;
         }
-        it->node->discard(dirtyRegion);
+        it->node->discard(dirtyAreas);
         flightTable.remove(id);
         drawnZ.remove(id);
         it = flightOrder.erase(it);
@@ -158,34 +158,44 @@ void FlightScene::renderPlane(const std::optional<PlaneFlight>& plane, double el
 
 void FlightScene::prepareDrawing() {
     const double height = sceneSize.height;
-    for (const Flight& flight : flightOrder) {
-        const QUuid& id = flight.id;
-        FlyingNode* node = flight.node.get();
+    // Sway turns every node a little all the time; a frame redraws at most a few of them for
+    // that, taking turns from where the last frame stopped.
+    int turnBudget = turnsPerFrame;
+    const std::size_t count = flightOrder.size();
+    std::size_t nextTurnStart = turnStart;
+    for (std::size_t step = 0; step < count; ++step) {
+        const std::size_t index = (turnStart + step) % count;
+        const QUuid& id = flightOrder[index].id;
+        FlyingNode* node = flightOrder[index].node.get();
+        const int budgetBefore = turnBudget;
         const auto z = drawnZ.constFind(id);
         if (z == drawnZ.constEnd() || *z != node->zPosition) {
             // A change of stacking redraws what lies around the node.
-            dirtyRegion += node->drawnArea();
+            dirtyAreas.push_back(node->drawnArea());
             drawnZ.insert(id, node->zPosition);
-            node->prepare(height, pixelRatio, dirtyRegion);
-            dirtyRegion += node->drawnArea();
-            continue;
+            node->prepare(height, pixelRatio, dirtyAreas, &turnBudget);
+            dirtyAreas.push_back(node->drawnArea());
+        } else {
+            node->prepare(height, pixelRatio, dirtyAreas, &turnBudget);
         }
-        node->prepare(height, pixelRatio, dirtyRegion);
+        if (budgetBefore > 0 && turnBudget == 0)
+            nextTurnStart = (index + 1) % count;
     }
+    turnStart = count ? nextTurnStart % count : 0;
 
     QLineF rope;
     QRect newRopeArea;
     if (planeRootNode.isHidden) {
-        airplaneNode.discard(dirtyRegion);
-        bannerNode.discard(dirtyRegion);
-        sloganNode.discard(dirtyRegion);
+        airplaneNode.discard(dirtyAreas);
+        bannerNode.discard(dirtyAreas);
+        sloganNode.discard(dirtyAreas);
     } else {
         const QTransform root = planeRootNode.transform();
         const double rotation = planeRootNode.zRotation;
         const double opacity = planeRootNode.alpha;
-        bannerNode.prepare(root, rotation, opacity, height, pixelRatio, dirtyRegion);
-        airplaneNode.prepare(root, rotation, opacity, height, pixelRatio, dirtyRegion);
-        sloganNode.prepare(root, rotation, opacity, height, pixelRatio, dirtyRegion);
+        bannerNode.prepare(root, rotation, opacity, height, pixelRatio, dirtyAreas);
+        airplaneNode.prepare(root, rotation, opacity, height, pixelRatio, dirtyAreas);
+        sloganNode.prepare(root, rotation, opacity, height, pixelRatio, dirtyAreas);
         const QPointF from = root.map(QPointF(40 * planeDirection, 0));
         const QPointF to = root.map(QPointF(90 * planeDirection, 4));
         rope = QLineF(from.x(), height - from.y(), to.x(), height - to.y());
@@ -193,8 +203,8 @@ void FlightScene::prepareDrawing() {
             QRectF(rope.p1(), rope.p2()).normalized().toAlignedRect().adjusted(-2, -2, 2, 2);
     }
     if (rope != ropeLine) {
-        dirtyRegion += ropeArea;
-        dirtyRegion += newRopeArea;
+        dirtyAreas.push_back(ropeArea);
+        dirtyAreas.push_back(newRopeArea);
         ropeLine = rope;
         ropeArea = newRopeArea;
     }
@@ -208,16 +218,19 @@ void FlightScene::prepareDrawing() {
                           .adjusted(-1, -1, 1, 1);
     }
     if (newRingArea != ringArea || !ringNode.isHidden) {
-        dirtyRegion += ringArea;
-        dirtyRegion += newRingArea;
+        dirtyAreas.push_back(ringArea);
+        dirtyAreas.push_back(newRingArea);
         ringArea = newRingArea;
     }
 
-    if (dirtyRegion.isEmpty())
-        return;
-    const QRegion changed = dirtyRegion;
-    dirtyRegion = QRegion();
-    fire(onNeedsDisplay, changed);
+    QRegion changed;
+    for (const QRect& area : dirtyAreas) {
+        if (!area.isEmpty())
+            changed += area;
+    }
+    dirtyAreas.clear();
+    if (!changed.isEmpty())
+        fire(onNeedsDisplay, changed);
 }
 
 void FlightScene::paint(QPainter& painter, const QRect& dirty) const {
@@ -282,8 +295,8 @@ void FlightScene::setDevicePixelRatio(double ratio) {
 }
 
 void FlightScene::invalidateAll() {
-    dirtyRegion += QRect(0, 0, static_cast<int>(std::ceil(sceneSize.width)),
-                         static_cast<int>(std::ceil(sceneSize.height)));
+    dirtyAreas.push_back(QRect(0, 0, static_cast<int>(std::ceil(sceneSize.width)),
+                               static_cast<int>(std::ceil(sceneSize.height))));
 }
 
 std::optional<FlightScene::Object> FlightScene::hitObject(Point global) const {
@@ -347,6 +360,8 @@ void FlightScene::mouseDown(Point at, bool control) {
         showContextMenu(at);
         return;
     }
+    // A press still recorded lost its release: end it before the new one begins.
+    cancelPointerGesture();
     const auto [id, isPlane] = *hit;
     if (isPlane) {
         fire(onPlanePress);

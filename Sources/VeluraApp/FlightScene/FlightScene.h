@@ -43,6 +43,8 @@ public:
     static constexpr double planeZ = 300;
     static constexpr double ringZ = 450;
     static constexpr double ringRadius = 58;
+    // Nodes turned again per frame only because their rotation changed.
+    static constexpr int turnsPerFrame = 6;
 
     // The object under a point: its id and whether it is the reminder plane.
     using Object = std::pair<QUuid, bool>;
@@ -149,7 +151,8 @@ private:
     QString shownPlaneTitle;
     double planeDirection = 1;
 
-    QRegion dirtyRegion;
+    DirtyAreas dirtyAreas;
+    std::size_t turnStart = 0; // the node that turns first in the next frame
     QRect ringArea;
     QRect ropeArea;
     QLineF ropeLine; // view points

@@ -22,6 +22,8 @@ FlightSceneView::FlightSceneView(FlightScene& scene, QWidget* parent)
     : QWidget(parent)
     , flightScene(scene) {
     resize(static_cast<int>(scene.size().width), static_cast<int>(scene.size().height));
+    // The right button opens the scene's own menus, never a parent's.
+    setContextMenuPolicy(Qt::PreventContextMenu);
     QPointer<FlightSceneView> self(this);
     flightScene.onNeedsDisplay = [self](const QRegion& region) {
         if (self)

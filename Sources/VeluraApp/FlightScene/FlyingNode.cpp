@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QPainter>
-#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -145,29 +144,67 @@ void FlyingNode::configure(const FlightBody& body, const std::optional<TaskItem>
     time.position = Point{0, titleY - text.size.height / 2 - time.size.height / 2 - 3};
 }
 
-void FlyingNode::prepare(double sceneHeight, double devicePixelRatio, QRegion& dirty) {
+void FlyingNode::prepare(double sceneHeight, double devicePixelRatio, DirtyAreas& dirty,
+                         int* turnBudget) {
     if (isHidden) {
-        discard(dirty);
+        composite.discard(dirty);
         return;
     }
-    const QTransform toScene = transform();
-    image.prepare(toScene, zRotation, alpha, sceneHeight, devicePixelRatio, dirty);
-    text.prepare(toScene, zRotation, alpha, sceneHeight, devicePixelRatio, dirty);
-    time.prepare(toScene, zRotation, alpha, sceneHeight, devicePixelRatio, dirty);
+    // The artwork and its labels turn and fade together: one picture of the three, made again
+    // only when one of them changed, is one turn and one blit per frame instead of three.
+    SceneNode* parts[] = {&image, &text, &time};
+    const QImage* pixels[3];
+    CompositeKey key;
+    key.ratio = devicePixelRatio;
+    for (int index = 0; index < 3; ++index) {
+        SceneNode& part = *parts[index];
+        pixels[index] = part.scaledImage(devicePixelRatio);
+        if (!pixels[index])
+            continue;
+        key.images[index] = pixels[index]->cacheKey();
+        key.corners[index] =
+            QPoint(static_cast<int>(std::lround(part.position.x * devicePixelRatio -
+                                                pixels[index]->width() / 2.0)),
+                   static_cast<int>(std::lround(-part.position.y * devicePixelRatio -
+                                                pixels[index]->height() / 2.0)));
+    }
+    if (!(key == compositeKey)) {
+        compositeKey = key;
+        QRect bounds;
+        for (int index = 0; index < 3; ++index) {
+            if (pixels[index])
+                bounds |= QRect(key.corners[index], pixels[index]->size());
+        }
+        composite.texture = QImage();
+        if (!bounds.isEmpty()) {
+            QImage canvas(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+            canvas.fill(Qt::transparent);
+            QPainter painter(&canvas);
+            for (int index = 0; index < 3; ++index) {
+                if (pixels[index])
+                    painter.drawImage(key.corners[index] - bounds.topLeft(), *pixels[index]);
+            }
+            painter.end();
+            composite.texture = canvas;
+            composite.size =
+                Size{bounds.width() / devicePixelRatio, bounds.height() / devicePixelRatio};
+            // Where the picture's centre lies from the node's, in points with y up.
+            composite.position = Point{(bounds.x() + bounds.width() / 2.0) / devicePixelRatio,
+                                       -(bounds.y() + bounds.height() / 2.0) / devicePixelRatio};
+        }
+    }
+    composite.prepare(transform(), zRotation, alpha, sceneHeight, devicePixelRatio, dirty,
+                      turnBudget);
 }
 
-void FlyingNode::discard(QRegion& dirty) {
-    image.discard(dirty);
-    text.discard(dirty);
-    time.discard(dirty);
+void FlyingNode::discard(DirtyAreas& dirty) {
+    composite.discard(dirty);
 }
 
 void FlyingNode::paint(QPainter& painter) const {
-    image.paint(painter);
-    text.paint(painter);
-    time.paint(painter);
+    composite.paint(painter);
 }
 
 QRect FlyingNode::drawnArea() const {
-    return image.drawnArea() | text.drawnArea() | time.drawnArea();
+    return composite.drawnArea();
 }

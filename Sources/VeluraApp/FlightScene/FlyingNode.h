@@ -5,6 +5,7 @@
 #include "Models/TaskItem.h"
 #include "World/FlightBody.h"
 
+#include <QPoint>
 #include <QString>
 #include <QTimeZone>
 
@@ -12,7 +13,6 @@
 
 class FlightArt;
 class QPainter;
-class QRegion;
 
 // One balloon or airship of the sky: its artwork fitted to the body, hazed by depth, tilted and
 // faded; the title of the item it carries and its deadline; and the half turn of an empty balloon,
@@ -44,8 +44,9 @@ public:
     std::optional<double> lastFacingTime() const { return m_lastFacingTime; }
 
     // The node's and its sprites' drawing, see SceneNode.
-    void prepare(double sceneHeight, double devicePixelRatio, QRegion& dirty);
-    void discard(QRegion& dirty);
+    void prepare(double sceneHeight, double devicePixelRatio, DirtyAreas& dirty,
+                 int* turnBudget = nullptr);
+    void discard(DirtyAreas& dirty);
     void paint(QPainter& painter) const;
     QRect drawnArea() const;
 
@@ -61,6 +62,15 @@ private:
         bool operator==(const TextKeyParts&) const = default;
     };
 
+    struct CompositeKey {
+        qint64 images[3] = {0, 0, 0};
+        QPoint corners[3];
+        double ratio = 0;
+        bool operator==(const CompositeKey&) const = default;
+    };
+
+    SceneNode composite; // image, text and time drawn as one
+    CompositeKey compositeKey;
     QString m_appearance;
     TextKeyParts m_textKeyParts;
     QString m_label; // the label text for m_labelDue, formatted once

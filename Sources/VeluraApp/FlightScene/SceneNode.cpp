@@ -3,7 +3,6 @@
 #include <QCache>
 #include <QList>
 #include <QPainter>
-#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +44,30 @@ QImage startingImage(const QImage& texture, QSize wanted) {
     return best;
 }
 
+// The distance from the centre to the farthest pixel that shows, at least one pixel: balloons
+// have clear corners, so they may turn in coarser steps than their box would allow.
+double visibleReach(const QImage& image) {
+    constexpr int visibleAlpha = 8;
+    const double cx = image.width() / 2.0;
+    const double cy = image.height() / 2.0;
+    double reach = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int left = 0;
+        while (left < image.width() && qAlpha(line[left]) <= visibleAlpha)
+            ++left;
+        if (left == image.width())
+            continue;
+        int right = image.width() - 1;
+        while (right > left && qAlpha(line[right]) <= visibleAlpha)
+            --right;
+        const double dy = std::abs(y + 0.5 - cy);
+        const double dx = std::max(std::abs(left - cx), std::abs(right + 1 - cx));
+        reach = std::max(reach, std::hypot(dx, dy));
+    }
+    return reach;
+}
+
 } // namespace
 
 QTransform SceneNode::transform() const {
@@ -55,16 +78,12 @@ QTransform SceneNode::transform() const {
     return local;
 }
 
-void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, double parentAlpha,
-                        double sceneHeight, double devicePixelRatio, QRegion& dirty) {
-    const double opacity = std::clamp(alpha * parentAlpha, 0.0, 1.0);
+const QImage* SceneNode::scaledImage(double devicePixelRatio) {
     const QSize pixels(
         static_cast<int>(std::lround(std::abs(xScale) * size.width * devicePixelRatio)),
         static_cast<int>(std::lround(std::abs(yScale) * size.height * devicePixelRatio)));
-    if (isHidden || texture.isNull() || opacity <= 0 || pixels.width() < 1 || pixels.height() < 1) {
-        drawNothing(dirty);
-        return;
-    }
+    if (isHidden || texture.isNull() || pixels.width() < 1 || pixels.height() < 1)
+        return nullptr;
 
     const ScaledKey key{
         texture.cacheKey(),
@@ -88,21 +107,39 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
         }
         scaled = image;
         scaledKey = key;
+        scaledReach = visibleReach(scaled);
         turned = QImage();
     }
+    return &scaled;
+}
 
-    // The coarsest turn that moves no corner of the sprite by more than the allowed error.
-    const double halfDiagonal = std::hypot(scaled.width(), scaled.height()) / 2;
-    const double quantum = std::min(maxRotationError / halfDiagonal, maxRotationQuantum);
+void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, double parentAlpha,
+                        double sceneHeight, double devicePixelRatio, DirtyAreas& dirty,
+                        int* turnBudget) {
+    const double opacity = std::clamp(alpha * parentAlpha, 0.0, 1.0);
+    if (opacity <= 0 || !scaledImage(devicePixelRatio)) {
+        drawNothing(dirty);
+        return;
+    }
+
+    // Turning in steps of q and rounding puts a pixel at distance r at most r × q / 2 off.
+    const double quantum = std::min(2 * maxRotationError / scaledReach, maxRotationQuantum);
     const double angle =
         static_cast<double>(std::lround((parentRotation + zRotation) / quantum)) * quantum;
     // Opacity is baked in with the turn: a blit at full opacity costs half of one with a constant
     // alpha, and most nodes keep theirs for their whole life.
     const int alphaLevel = static_cast<int>(std::lround(opacity * 255));
+    // A turn that only follows the rotation may wait a frame when the budget is spent; the
+    // rotation moves a fraction of a pixel per frame.
+    const bool onlyTurning = !turned.isNull() && alphaLevel == turnedAlpha &&
+                             turnedFrom == scaled.cacheKey() && angle != turnedAngle;
+    const bool waits = onlyTurning && turnBudget && *turnBudget <= 0;
     if (angle == 0 && alphaLevel >= 255) {
         turned = QImage();
-    } else if (turned.isNull() || angle != turnedAngle || alphaLevel != turnedAlpha ||
-               turnedFrom != scaled.cacheKey()) {
+    } else if (!waits && (turned.isNull() || angle != turnedAngle || alphaLevel != turnedAlpha ||
+                          turnedFrom != scaled.cacheKey())) {
+        if (onlyTurning && turnBudget)
+            --*turnBudget;
         // y points down on the device, so a counter-clockwise turn is a negative angle there.
         QTransform turn;
         turn.rotate(-angle * degreesPerRadian);
@@ -137,8 +174,14 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
                      static_cast<int>(std::ceil(image.height() / devicePixelRatio)) + 1);
 
     if (drawnImage.cacheKey() != image.cacheKey() || pixel != drawnPixel || drawnRect.isEmpty()) {
-        dirty += drawnRect;
-        dirty += area;
+        // A small move is one area; a jump is two.
+        if (drawnRect.intersects(area)) {
+            dirty.push_back(drawnRect | area);
+        } else {
+            if (!drawnRect.isEmpty())
+                dirty.push_back(drawnRect);
+            dirty.push_back(area);
+        }
     }
     drawnImage = image;
     drawnPixel = pixel;
@@ -146,13 +189,14 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
     drawnRatio = devicePixelRatio;
 }
 
-void SceneNode::drawNothing(QRegion& dirty) {
-    dirty += drawnRect;
+void SceneNode::drawNothing(DirtyAreas& dirty) {
+    if (!drawnRect.isEmpty())
+        dirty.push_back(drawnRect);
     drawnRect = QRect();
     drawnImage = QImage();
 }
 
-void SceneNode::discard(QRegion& dirty) {
+void SceneNode::discard(DirtyAreas& dirty) {
     drawNothing(dirty);
 }
 

@@ -8,22 +8,26 @@
 #include <QString>
 #include <QTransform>
 
+#include <vector>
+
 class QPainter;
-class QRegion;
+
+// Areas of the view (points, y down) to draw again.
+using DirtyAreas = std::vector<QRect>;
 
 // One node of a scene's drawing, in scene points with y up: a plain group while it has no
 // texture, a sprite (its texture centred on its position at `size`) when it has one. Children are
 // held by the classes that build a tree (FlyingNode, FlightScene); groups never scale.
 //
 // Drawing is cached: the texture is scaled (with its mirroring and colour blend) once per device
-// size and rotated only when its rotation has changed by enough to move a corner by
-// `maxRotationError` device pixels, so a frame that only moves a sprite costs one untransformed
+// size and turned in steps that keep every visible pixel within `maxRotationError` device pixels
+// of where the exact rotation puts it, so a frame that only moves a sprite costs one untransformed
 // blit.
 class SceneNode {
 public:
-    // Rotations that move no corner by more than this many device pixels are drawn alike: sprites
-    // are placed on whole pixels anyway, which moves them by up to half a pixel.
-    static constexpr double maxRotationError = 1.0;
+    // Sprites are placed on whole pixels, which puts them up to half a pixel off; a turn may put
+    // their farthest visible pixel a little further off than that.
+    static constexpr double maxRotationError = 0.75;
     static constexpr double maxRotationQuantum = 3.14159265358979323846 / 90; // 2°
 
     Point position;
@@ -45,11 +49,16 @@ public:
     // Works out what `paint` will blit, for a node placed by `parentToScene` (which rotates by
     // `parentRotation`) under parents of opacity `parentAlpha`, in a scene `sceneHeight` points
     // high drawn at `devicePixelRatio`. Adds to `dirty` (view coordinates, y down) the old and the
-    // new area whenever what is drawn changed.
+    // new area whenever what is drawn changed. A turn made only because the rotation changed
+    // spends one of `turnBudget` (when given) and waits while none is left.
     void prepare(const QTransform& parentToScene, double parentRotation, double parentAlpha,
-                 double sceneHeight, double devicePixelRatio, QRegion& dirty);
+                 double sceneHeight, double devicePixelRatio, DirtyAreas& dirty,
+                 int* turnBudget = nullptr);
+    // The texture at its device size, mirrored and blended, made again only when one of those
+    // changed; none when the node draws nothing.
+    const QImage* scaledImage(double devicePixelRatio);
     // Forgets the drawing, adding its last area to `dirty` (a node that leaves the scene).
-    void discard(QRegion& dirty);
+    void discard(DirtyAreas& dirty);
 
     // The area the last prepare will cover, in view points (y down); empty when nothing is drawn.
     QRect drawnArea() const { return drawnRect; }
@@ -67,10 +76,11 @@ private:
         bool operator==(const ScaledKey&) const = default;
     };
 
-    void drawNothing(QRegion& dirty);
+    void drawNothing(DirtyAreas& dirty);
 
     ScaledKey scaledKey;
     QImage scaled;
+    double scaledReach = 1; // device pixels from the centre to the farthest visible pixel
     QImage turned; // `scaled` rotated and at the node's opacity; none when it needs neither
     double turnedAngle = 0;
     int turnedAlpha = 255;

@@ -25,8 +25,10 @@ struct Date {
         return a.secondsSinceReference < b.secondsSinceReference;
     }
     friend bool operator>(Date a, Date b) { return b < a; }
-    friend bool operator<=(Date a, Date b) { return !(b < a); }
-    friend bool operator>=(Date a, Date b) { return !(a < b); }
+    friend bool operator<=(Date a, Date b) {
+        return a.secondsSinceReference <= b.secondsSinceReference;
+    }
+    friend bool operator>=(Date a, Date b) { return b <= a; }
     friend Date operator+(Date date, double seconds) {
         return Date{date.secondsSinceReference + seconds};
     }

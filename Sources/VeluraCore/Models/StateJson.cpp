@@ -1,5 +1,7 @@
 #include "Models/StateJson.h"
 
+#include "Models/JsonWriter.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,7 +10,10 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -19,65 +24,122 @@ struct NonFiniteNumber {
     QString field;
 };
 
-QJsonValue number(double value, const QString& field) {
+double finite(double value, std::string_view field) {
     if (!std::isfinite(value))
-        throw NonFiniteNumber{field};
+        throw NonFiniteNumber{QString::fromLatin1(field.data(), qsizetype(field.size()))};
     return value;
 }
 
-QString uuidText(const QUuid& id) {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+// Upper case, without braces: 8-4-4-4-12 hexadecimal digits.
+void putUuid(JsonWriter& out, const QUuid& id) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    char text[36];
+    char* p = text;
+    const auto bytes = [&](std::uint64_t value, int count) {
+        for (int shift = count * 8 - 4; shift >= 0; shift -= 4)
+            *p++ = hex[(value >> shift) & 0xf];
+    };
+    bytes(id.data1, 4);
+    *p++ = '-';
+    bytes(id.data2, 2);
+    *p++ = '-';
+    bytes(id.data3, 2);
+    *p++ = '-';
+    bytes(id.data4[0], 1);
+    bytes(id.data4[1], 1);
+    *p++ = '-';
+    for (int i = 2; i < 8; ++i)
+        bytes(id.data4[i], 1);
+    out.value(std::string_view(text, sizeof text));
 }
 
-void putDate(QJsonObject& object, const QString& key, const std::optional<Date>& date) {
-    if (date)
-        object.insert(key, number(date->secondsSinceReference, key));
+void putDate(JsonWriter& out, std::string_view key, const std::optional<Date>& date) {
+    if (!date)
+        return;
+    out.key(key);
+    out.value(finite(date->secondsSinceReference, key));
 }
 
-QJsonObject ruleObject(const ReminderRule& rule) {
-    QJsonArray weekdays;
-    for (std::int64_t day : rule.weekdays)
-        weekdays.append(qint64(day));
-    QJsonArray times;
+// The enumerations' raw values as UTF-8, converted once per file rather than once per item.
+struct RawValues {
+    std::array<QByteArray, allItemKinds.size()> kinds;
+    std::array<QByteArray, allReminderModes.size()> modes;
+
+    RawValues() {
+        for (ItemKind kind : allItemKinds)
+            kinds[std::size_t(kind)] = rawValue(kind).toUtf8();
+        for (ReminderMode mode : allReminderModes)
+            modes[std::size_t(mode)] = rawValue(mode).toUtf8();
+    }
+    std::string_view of(ItemKind kind) const { return view(kinds[std::size_t(kind)]); }
+    std::string_view of(ReminderMode mode) const { return view(modes[std::size_t(mode)]); }
+    static std::string_view view(const QByteArray& bytes) {
+        return std::string_view(bytes.constData(), std::size_t(bytes.size()));
+    }
+};
+
+// Every object's keys are written in ascending order, as QJsonObject used to sort them.
+void putRule(JsonWriter& out, const ReminderRule& rule, const RawValues& raw) {
+    out.beginObject();
+    out.key("endMinute");
+    out.value(rule.endMinute);
+    out.key("intervalMinutes");
+    out.value(rule.intervalMinutes);
+    out.key("mode");
+    out.value(raw.of(rule.mode));
+    out.key("startMinute");
+    out.value(rule.startMinute);
+    out.key("times");
+    out.beginArray();
     for (std::int64_t minute : rule.times)
-        times.append(qint64(minute));
-    QJsonObject object;
-    object.insert(QStringLiteral("endMinute"), qint64(rule.endMinute));
-    object.insert(QStringLiteral("intervalMinutes"), qint64(rule.intervalMinutes));
-    object.insert(QStringLiteral("mode"), rawValue(rule.mode));
-    object.insert(QStringLiteral("startMinute"), qint64(rule.startMinute));
-    object.insert(QStringLiteral("times"), times);
-    object.insert(QStringLiteral("weekdays"), weekdays);
-    return object;
+        out.value(minute);
+    out.endArray();
+    out.key("weekdays");
+    out.beginArray();
+    for (std::int64_t day : rule.weekdays)
+        out.value(day);
+    out.endArray();
+    out.endObject();
 }
 
-QJsonObject itemObject(const TaskItem& item) {
-    QJsonObject object;
-    putDate(object, QStringLiteral("acknowledgedDueAt"), item.acknowledgedDueAt);
-    putDate(object, QStringLiteral("completedAt"), item.completedAt);
-    putDate(object, QStringLiteral("createdAt"), item.createdAt);
-    putDate(object, QStringLiteral("dueAt"), item.dueAt);
-    object.insert(QStringLiteral("id"), uuidText(item.id));
-    object.insert(QStringLiteral("isEnabled"), item.isEnabled);
-    object.insert(QStringLiteral("kind"), rawValue(item.kind));
-    putDate(object, QStringLiteral("lastReminderAt"), item.lastReminderAt);
-    if (item.reminder)
-        object.insert(QStringLiteral("reminder"), ruleObject(*item.reminder));
-    putDate(object, QStringLiteral("snoozedUntil"), item.snoozedUntil);
-    object.insert(QStringLiteral("title"), item.title);
-    return object;
+void putItem(JsonWriter& out, const TaskItem& item, const RawValues& raw) {
+    out.beginObject();
+    putDate(out, "acknowledgedDueAt", item.acknowledgedDueAt);
+    putDate(out, "completedAt", item.completedAt);
+    putDate(out, "createdAt", item.createdAt);
+    putDate(out, "dueAt", item.dueAt);
+    out.key("id");
+    putUuid(out, item.id);
+    out.key("isEnabled");
+    out.value(item.isEnabled);
+    out.key("kind");
+    out.value(raw.of(item.kind));
+    putDate(out, "lastReminderAt", item.lastReminderAt);
+    if (item.reminder) {
+        out.key("reminder");
+        putRule(out, *item.reminder, raw);
+    }
+    putDate(out, "snoozedUntil", item.snoozedUntil);
+    out.key("title");
+    out.value(QStringView(item.title));
+    out.endObject();
 }
 
-QJsonObject slotObject(const BalloonSlot& slot) {
-    QJsonObject object;
-    if (slot.depthSeed)
-        object.insert(QStringLiteral("depthSeed"),
-                      number(*slot.depthSeed, QStringLiteral("depthSeed")));
-    object.insert(QStringLiteral("id"), uuidText(slot.id));
-    if (slot.itemId)
-        object.insert(QStringLiteral("itemID"), uuidText(*slot.itemId));
-    object.insert(QStringLiteral("skin"), qint64(slot.skin));
-    return object;
+void putSlot(JsonWriter& out, const BalloonSlot& slot) {
+    out.beginObject();
+    if (slot.depthSeed) {
+        out.key("depthSeed");
+        out.value(finite(*slot.depthSeed, "depthSeed"));
+    }
+    out.key("id");
+    putUuid(out, slot.id);
+    if (slot.itemId) {
+        out.key("itemID");
+        putUuid(out, *slot.itemId);
+    }
+    out.key("skin");
+    out.value(slot.skin);
+    out.endObject();
 }
 
 // ---- reading ----
@@ -259,18 +321,24 @@ namespace StateJson {
 
 std::optional<QByteArray> encode(const AppState& state, QString* error) {
     try {
-        QJsonArray items;
+        // Roughly what a completed to-do and a balloon take, so the buffer rarely grows.
+        JsonWriter out(state.items.size() * 360 + state.slots.size() * 160 + 64);
+        const RawValues raw;
+        out.beginObject();
+        out.key("isPaused");
+        out.value(state.isPaused);
+        out.key("items");
+        out.beginArray();
         for (const TaskItem& item : state.items)
-            items.append(itemObject(item));
-        QJsonArray slots;
+            putItem(out, item, raw);
+        out.endArray();
+        out.key("slots");
+        out.beginArray();
         for (const BalloonSlot& slot : state.slots)
-            slots.append(slotObject(slot));
-        QJsonObject root;
-        root.insert(QStringLiteral("isPaused"), state.isPaused);
-        root.insert(QStringLiteral("items"), items);
-        root.insert(QStringLiteral("slots"), slots);
-        // QJsonObject keeps its keys sorted, so the document comes out with sorted keys.
-        return QJsonDocument(root).toJson(QJsonDocument::Indented);
+            putSlot(out, slot);
+        out.endArray();
+        out.endObject();
+        return out.take();
     } catch (const NonFiniteNumber& fault) {
         if (error)
             *error = QStringLiteral("%1 不是有限数值，无法写成 JSON。").arg(fault.field);

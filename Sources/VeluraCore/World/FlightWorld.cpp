@@ -197,7 +197,10 @@ void FlightWorld::upsert(const QUuid& id, FlightKind kind, std::int64_t skin,
 
     Rect home = fallbackScreen;
     if (!m_screens.isEmpty()) {
+        // The first screen is the best until a later one is strictly less crowded, also when
+        // every crowding is infinite.
         double bestCrowding = INFINITY;
+        bool first = true;
         for (const Rect& screen : std::as_const(m_screens)) {
             int count = 0;
             for (const QUuid& other : std::as_const(m_bodyOrder)) {
@@ -206,10 +209,11 @@ void FlightWorld::upsert(const QUuid& id, FlightKind kind, std::int64_t skin,
                     ++count;
             }
             const double crowding = (count + 1) / (screen.width() * screen.height());
-            if (crowding < bestCrowding) {
+            if (first || crowding < bestCrowding) {
                 bestCrowding = crowding;
                 home = screen;
             }
+            first = false;
         }
     }
     const Point p = position ? *position : roamingPoint(home, std::nullopt);

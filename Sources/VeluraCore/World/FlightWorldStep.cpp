@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -307,7 +308,8 @@ void FlightWorld::resolveCollisions() {
         double lift;     // hull centre above the box centre
         double farthest; // no direction reaches further
     };
-    QList<Free> free;
+    std::vector<Free> free;
+    free.reserve(m_bodyOrder.size());
     for (const QUuid& id : std::as_const(m_bodyOrder)) {
         const auto it = m_bodies.find(id);
         if (it == m_bodies.end())
@@ -315,56 +317,65 @@ void FlightWorld::resolveCollisions() {
         FlightBody& b = *it;
         if (!b.isRecalled && !b.isDragged && !b.isGathered && !b.isDeparting &&
             b.scatterRemaining <= 0 && b.returnProgress >= 1)
-            free.append({&b, b.depth(), hullLift(b), farthestReach(b)});
+            free.push_back({&b, b.depth(), hullLift(b), farthestReach(b)});
     }
     if (free.size() < 2)
         return;
 
+    // Depths come from the target scales and do not change here, so the pairs of similar
+    // depth are found once for both passes, in the order the passes visit them. Kept without
+    // a branch per pair, since which pairs match follows no pattern.
+    const std::size_t count = free.size();
+    std::vector<std::pair<std::size_t, std::size_t>> pairs(count * (count - 1) / 2);
+    std::size_t pairCount = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t j = i + 1; j < count; ++j) {
+            pairs[pairCount] = {i, j};
+            pairCount += std::abs(free[i].depth - free[j].depth) < collisionDepthBand ? 1 : 0;
+        }
+    }
+
     for (int pass = 0; pass < collisionPasses; ++pass) {
-        for (qsizetype i = 0; i < free.size(); ++i) {
-            const Free& fa = free[i];
+        for (std::size_t p = 0; p < pairCount; ++p) {
+            const Free& fa = free[pairs[p].first];
+            const Free& fb = free[pairs[p].second];
             FlightBody& a = *fa.body;
-            for (qsizetype j = i + 1; j < free.size(); ++j) {
-                const Free& fb = free[j];
-                if (!(std::abs(fa.depth - fb.depth) < collisionDepthBand))
-                    continue;
-                FlightBody& b = *fb.body;
-                const Vector d{b.position.x - a.position.x,
-                               (b.position.y + fb.lift) - (a.position.y + fa.lift)};
-                // Pairs too far apart to touch in any direction are passed over early.
-                const double bound = fa.farthest + fb.farthest;
-                if (d.dx * d.dx + d.dy * d.dy > bound * bound)
-                    continue;
-                double dist = d.length();
-                Vector n;
-                if (dist < 0.001) {
-                    // Exactly on top of each other: part along a direction both phases agree on.
-                    n = {std::cos(a.phase + b.phase), std::sin(a.phase + b.phase)};
-                    dist = 1;
-                } else {
-                    n = d / dist;
-                }
-                const double overlap = reach(a, n) + reach(b, n) - dist;
-                if (!(overlap > 0))
-                    continue;
-                const double wa = collisionWeight(a);
-                const double wb = collisionWeight(b);
-                const double w = wa + wb;
-                const double push = (overlap + collisionSlop) * collisionStiffness;
-                a.position -= n * push * wa / w;
-                b.position += n * push * wb / w;
-                const Vector rel = b.velocity - a.velocity;
-                const double vn = n.dx * rel.dx + n.dy * rel.dy;
-                if (vn < 0) {
-                    const double impulse = -collisionRestitution * vn / w;
-                    a.velocity -= wa * impulse * n;
-                    b.velocity += wb * impulse * n;
-                }
-                a.windTilt -= collisionTilt * n.dx;
-                b.windTilt += collisionTilt * n.dx;
-                a.position = constrained(a.position, a).point;
-                b.position = constrained(b.position, b).point;
+            FlightBody& b = *fb.body;
+            const Vector d{b.position.x - a.position.x,
+                           (b.position.y + fb.lift) - (a.position.y + fa.lift)};
+            // Pairs too far apart to touch in any direction are passed over early.
+            const double bound = fa.farthest + fb.farthest;
+            if (d.dx * d.dx + d.dy * d.dy > bound * bound)
+                continue;
+            double dist = d.length();
+            Vector n;
+            if (dist < 0.001) {
+                // Exactly on top of each other: part along a direction both phases agree on.
+                n = {std::cos(a.phase + b.phase), std::sin(a.phase + b.phase)};
+                dist = 1;
+            } else {
+                n = d / dist;
             }
+            const double overlap = reach(a, n) + reach(b, n) - dist;
+            if (!(overlap > 0))
+                continue;
+            const double wa = collisionWeight(a);
+            const double wb = collisionWeight(b);
+            const double w = wa + wb;
+            const double push = (overlap + collisionSlop) * collisionStiffness;
+            a.position -= n * push * wa / w;
+            b.position += n * push * wb / w;
+            const Vector rel = b.velocity - a.velocity;
+            const double vn = n.dx * rel.dx + n.dy * rel.dy;
+            if (vn < 0) {
+                const double impulse = -collisionRestitution * vn / w;
+                a.velocity -= wa * impulse * n;
+                b.velocity += wb * impulse * n;
+            }
+            a.windTilt -= collisionTilt * n.dx;
+            b.windTilt += collisionTilt * n.dx;
+            a.position = constrained(a.position, a).point;
+            b.position = constrained(b.position, b).point;
         }
     }
 }

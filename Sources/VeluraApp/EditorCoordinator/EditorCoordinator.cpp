@@ -1,0 +1,437 @@
+#include "EditorCoordinator/EditorCoordinator.h"
+
+#include "AppStore/AppStore.h"
+#include "AppViews/AddBalloonsView.h"
+#include "AppViews/DueView.h"
+#include "AppViews/LongTermEditorView.h"
+#include "AppViews/ReminderEditorView.h"
+#include "AppViews/RemoveBalloonsView.h"
+#include "AppViews/TaskListView.h"
+#include "AppViews/TodoEditorView.h"
+#include "EditorCoordinator/FlightEditorWindow.h"
+#include "Models/Clock.h"
+#include "Platform/Pointer.h"
+#include "Platform/Screens.h"
+#include "Platform/Spaces.h"
+#include "Platform/WindowActivation.h"
+#include "Scheduling/ScheduleEngine.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace {
+// Sheets keep this far from the edges of the visible frame.
+constexpr double screenInset = 18;
+// An editor sheet opens this far to the right of the clicked point.
+constexpr double besideOffset = 35;
+// The due sheet sits this far above the inset bottom edge.
+constexpr double bottomLift = 26;
+
+Rect insetBy(const Rect& rect, double inset) {
+    return Rect{
+        Point{rect.minX() + inset, rect.minY() + inset},
+        Size{std::max(0.0, rect.width() - 2 * inset), std::max(0.0, rect.height() - 2 * inset)}};
+}
+
+// Keeps a window of the given size inside the area, starting from the wanted origin.
+Rect clampInto(const Rect& area, Point origin, Size size) {
+    const double x = std::min(std::max(origin.x, area.minX()), area.maxX() - size.width);
+    const double y = std::min(std::max(origin.y, area.minY()), area.maxY() - size.height);
+    return Rect{Point{x, y}, size};
+}
+
+Size fittedSize(const Rect& current, const Rect& area) {
+    return Size{std::min(current.width(), area.width()), std::min(current.height(), area.height())};
+}
+} // namespace
+
+EditorCoordinator::EditorCoordinator(AppStore& store, Screens& screens, const Pointer& pointer,
+                                     Spaces& spaces, const Clock& clock, QObject* parent)
+    : QObject(parent)
+    , store(store)
+    , screens(screens)
+    , pointer(pointer)
+    , spaces(spaces)
+    , clock(clock) {}
+
+EditorCoordinator::~EditorCoordinator() {
+    // The windows are top-level widgets without a parent: they go with their owner, silently.
+    for (FlightEditorWindow* window : {editor.data(), list.data(), add.data(), remove.data()}) {
+        if (window) {
+            window->delegate = nullptr;
+            delete window;
+        }
+    }
+}
+
+FlightEditorWindow* EditorCoordinator::editorWindow() const {
+    return editor;
+}
+
+FlightEditorWindow* EditorCoordinator::listWindow() const {
+    return list;
+}
+
+FlightEditorWindow* EditorCoordinator::addWindow() const {
+    return add;
+}
+
+FlightEditorWindow* EditorCoordinator::removeWindow() const {
+    return remove;
+}
+
+// ---- opening ----
+
+void EditorCoordinator::showList() {
+    if (list) {
+        raise(list);
+        return;
+    }
+    QPointer<EditorCoordinator> self(this);
+    TaskListView::Actions actions;
+    actions.recall = [self](QUuid id) {
+        if (!self)
+            return;
+        if (self->list)
+            self->list->hide();
+        if (self->onRecall)
+            self->onRecall(id);
+    };
+    actions.editReminder = [self](QUuid id) {
+        if (self)
+            self->showReminder(id, std::nullopt);
+    };
+    actions.addTodo = [self] {
+        if (self)
+            self->showAddBalloons();
+    };
+    actions.addLongTerm = [self] {
+        if (self)
+            self->showLongTerm(std::nullopt, std::nullopt);
+    };
+    actions.addReminder = [self] {
+        if (self)
+            self->showReminder(std::nullopt, std::nullopt);
+    };
+    actions.removeBalloons = [self] {
+        if (self)
+            self->showRemoveBalloons();
+    };
+    actions.close = [self] {
+        if (self && self->list)
+            self->list->close();
+    };
+    openOther(list, new TaskListView(store, actions, clock), QStringLiteral("Nubiro · 全部事项"),
+              listSize);
+}
+
+void EditorCoordinator::showAddBalloons() {
+    if (add) {
+        raise(add);
+        return;
+    }
+    store.clearError();
+    QPointer<EditorCoordinator> self(this);
+    auto* view = new AddBalloonsView(store, [self] {
+        if (self && self->add)
+            self->add->close();
+    });
+    openOther(add, view, QStringLiteral("添加热气球"), addSize);
+}
+
+void EditorCoordinator::showRemoveBalloons() {
+    if (remove) {
+        raise(remove);
+        return;
+    }
+    store.clearError();
+    QPointer<EditorCoordinator> self(this);
+    auto* view = new RemoveBalloonsView(store, [self] {
+        if (self && self->remove)
+            self->remove->close();
+    });
+    openOther(remove, view, QStringLiteral("减少热气球"), removeSize);
+}
+
+void EditorCoordinator::openOther(QPointer<FlightEditorWindow>& slot, QWidget* view,
+                                  const QString& title, QSize size) {
+    FlightEditorWindow* window = makeWindow(title, size, view);
+    slot = window;
+    place(window, pointer.location(), false, true);
+    raise(window);
+}
+
+void EditorCoordinator::showTodo(const QUuid& slotId, Point near) {
+    const auto& slots = store.state().slots;
+    if (std::none_of(slots.begin(), slots.end(),
+                     [&](const BalloonSlot& slot) { return slot.id == slotId; }))
+        return;
+    store.clearError();
+    QPointer<EditorCoordinator> self(this);
+    auto* view = new TodoEditorView(
+        store, slotId,
+        [self] {
+            if (self)
+                self->closeEditor();
+        },
+        clock);
+    openEditor(view, QStringLiteral("Nubiro"), todoSize, near, false);
+}
+
+void EditorCoordinator::showLongTerm(std::optional<QUuid> id, std::optional<Point> near) {
+    store.clearError();
+    QString title;
+    if (id) {
+        if (const auto item = store.item(*id))
+            title = item->title;
+    }
+    QPointer<EditorCoordinator> self(this);
+    auto* view = new LongTermEditorView(store, id, title, [self] {
+        if (self)
+            self->closeEditor();
+    });
+    openEditor(view, QStringLiteral("长期任务"), longTermSize, near.value_or(pointer.location()),
+               false);
+}
+
+void EditorCoordinator::showReminder(std::optional<QUuid> id, std::optional<Point> near) {
+    store.clearError();
+    QPointer<EditorCoordinator> self(this);
+    auto* view = new ReminderEditorView(
+        store, id,
+        [self] {
+            if (self)
+                self->closeEditor();
+        },
+        [self](QUuid item) {
+            if (self && self->onPreviewReminder)
+                self->onPreviewReminder(item);
+        },
+        [self](QUuid item) {
+            if (self && self->onReminderSaved)
+                self->onReminderSaved(item);
+        },
+        clock);
+    openEditor(view, QStringLiteral("周期提醒"), reminderSize, near.value_or(pointer.location()),
+               false);
+}
+
+void EditorCoordinator::showDue(const QUuid& itemId, Point near) {
+    const auto item = store.item(itemId);
+    if (!item || item->completedAt)
+        return;
+    store.clearError();
+    QPointer<EditorCoordinator> self(this);
+    auto* view = new DueView(
+        store, itemId,
+        [self] {
+            if (self)
+                self->closeEditor();
+        },
+        clock);
+    openEditor(view, QStringLiteral("到时间了"), dueSize, near, true);
+    if (editor && editor->content() == view)
+        dueId = itemId;
+}
+
+void EditorCoordinator::openEditor(QWidget* view, const QString& title, QSize size, Point near,
+                                   bool bottom) {
+    if (!resolveDueOnClose()) {
+        // The shown due sheet could not be acknowledged: it stays, with the store's message.
+        delete view;
+        return;
+    }
+    dueId.reset();
+    if (FlightEditorWindow* old = editor) {
+        windowScreens.remove(old);
+        old->delegate = nullptr; // a replaced sheet is not reported through onClose
+        editor = nullptr;
+        old->close();
+        old->deleteLater();
+    }
+    FlightEditorWindow* window = makeWindow(title, size, view);
+    editor = window;
+    place(window, near, bottom, false);
+    if (onBeginEditing)
+        onBeginEditing();
+    raise(window);
+}
+
+FlightEditorWindow* EditorCoordinator::makeWindow(const QString& title, QSize size,
+                                                  QWidget* content) {
+    auto* window = new FlightEditorWindow(title, size, content);
+    spaces.joinAllSpaces(*window);
+    window->delegate = this;
+    return window;
+}
+
+void EditorCoordinator::raise(FlightEditorWindow* window) {
+    WindowActivation::bringToFront(*window);
+}
+
+// ---- placing ----
+
+Rect EditorCoordinator::frame(const QWidget& window) const {
+    return screens.geometry().toGlobal(window.geometry());
+}
+
+void EditorCoordinator::setFrame(FlightEditorWindow* window, const Rect& frame) {
+    window->setGeometry(screens.geometry().toQtRect(frame));
+    window->update();
+}
+
+void EditorCoordinator::record(FlightEditorWindow* window, std::optional<std::uint32_t> number) {
+    if (number)
+        windowScreens.insert(window, *number);
+    else
+        windowScreens.remove(window);
+}
+
+void EditorCoordinator::place(FlightEditorWindow* window, Point near, bool bottom, bool centered) {
+    const auto screen = screens.screenFor(near);
+    if (!screen)
+        return;
+    const Rect area = insetBy(screen->visibleFrame, screenInset);
+    const Size size = fittedSize(frame(*window), area);
+    Point origin;
+    origin.x = (bottom || centered) ? area.midX() - size.width / 2 : near.x + besideOffset;
+    if (bottom)
+        origin.y = area.minY() + bottomLift;
+    else if (centered)
+        origin.y = area.midY() - size.height / 2;
+    else
+        origin.y = near.y - size.height / 2;
+    setFrame(window, clampInto(area, origin, size));
+    record(window, screen->number);
+}
+
+void EditorCoordinator::repositionAfterScreenChange() {
+    const QList<ScreenInfo> all = screens.screens();
+    const auto fallback = screens.screenFor(pointer.location());
+    for (FlightEditorWindow* window : {editor.data(), list.data(), add.data(), remove.data()}) {
+        if (!window)
+            continue;
+        const auto recorded = recordedScreen(window);
+        std::optional<ScreenInfo> target;
+        for (const ScreenInfo& screen : all) {
+            if (screen.number == recorded) {
+                target = screen;
+                break;
+            }
+        }
+        if (!target)
+            target = fallback;
+        if (!target)
+            continue;
+        const Rect area = insetBy(target->visibleFrame, screenInset);
+        const Rect current = frame(*window);
+        setFrame(window, clampInto(area, current.origin, fittedSize(current, area)));
+        record(window, target->number);
+    }
+}
+
+std::optional<std::uint32_t> EditorCoordinator::recordedScreen(const QWidget* window) const {
+    const auto found = windowScreens.constFind(window);
+    if (found == windowScreens.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+bool EditorCoordinator::hasRecordedScreen(const QWidget* window) const {
+    return windowScreens.contains(window);
+}
+
+// ---- the due rule and closing ----
+
+bool EditorCoordinator::resolveDueOnClose() {
+    if (!dueId)
+        return true;
+    const QList<TaskItem> due = ScheduleEngine::dueItems(store.state().items, clock.now());
+    if (std::none_of(due.begin(), due.end(),
+                     [&](const TaskItem& item) { return item.id == *dueId; }))
+        return true;
+    store.acknowledgeDue(*dueId);
+    return !store.errorMessage().has_value();
+}
+
+void EditorCoordinator::closeEditor() {
+    if (!editor)
+        return;
+    if (!resolveDueOnClose())
+        return;
+    dueId.reset();
+    dismiss(editor);
+}
+
+void EditorCoordinator::dismiss(FlightEditorWindow* window) {
+    // The close is decided: skip the delegate's question but keep its bookkeeping.
+    window->delegate = nullptr;
+    window->close();
+    windowWillClose(window);
+}
+
+bool EditorCoordinator::isEditorVisible() const {
+    return editor && editor->isVisible();
+}
+
+bool EditorCoordinator::windowShouldClose(FlightEditorWindow* window) {
+    if (window == editor)
+        return resolveDueOnClose();
+    return true;
+}
+
+void EditorCoordinator::windowWillClose(FlightEditorWindow* window) {
+    if (!window)
+        return;
+    windowScreens.remove(window);
+    window->delegate = nullptr;
+    window->deleteLater();
+    if (window == editor) {
+        editor = nullptr;
+        dueId.reset();
+        if (onClose)
+            onClose();
+    } else if (window == list) {
+        list = nullptr;
+    } else if (window == add) {
+        add = nullptr;
+    } else if (window == remove) {
+        remove = nullptr;
+    }
+}
+
+void EditorCoordinator::windowDidMove(FlightEditorWindow* window) {
+    if (const auto screen = screens.screenHolding(frame(*window)))
+        record(window, screen->number);
+}
+
+// ---- suspending ----
+
+void EditorCoordinator::suspendEditor() {
+    if (!editor)
+        return;
+    if (!dueId) {
+        editor->hide();
+        return;
+    }
+    // A due sheet is not kept for later: it closes unacknowledged and the to-do stays due.
+    dueId.reset();
+    dismiss(editor);
+}
+
+void EditorCoordinator::resumeSuspendedEditor() {
+    if (dueId)
+        return;
+    if (editor && !editor->isVisible())
+        raise(editor);
+}
+
+bool EditorCoordinator::containsVisibleWindow(Point at) const {
+    for (FlightEditorWindow* window : {editor.data(), list.data(), add.data(), remove.data()}) {
+        if (window && window->isVisible() && spaces.isOnActiveSpace(*window) &&
+            frame(*window).contains(at))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "World/Geometry.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QUuid>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class AppStore;
+class Clock;
+class FlightEditorWindow;
+class Pointer;
+class QWidget;
+class Screens;
+class Spaces;
+
+// The one owner of every window the user writes in: the editor slot (to-do, long-term,
+// reminder or due sheet, one at a time) and the all-items, add-balloons and remove-balloons
+// windows. It places them beside the pointer or the clicked object, remembers their screens,
+// and acknowledges a due to-do's deadline when its sheet goes away.
+class EditorCoordinator final : public QObject {
+    Q_OBJECT
+public:
+    EditorCoordinator(AppStore& store, Screens& screens, const Pointer& pointer, Spaces& spaces,
+                      const Clock& clock, QObject* parent = nullptr);
+    ~EditorCoordinator() override;
+
+    std::function<void(QUuid)> onRecall;
+    std::function<void()> onClose; // the editor slot's window closed (not when replaced)
+    std::function<void(QUuid)> onPreviewReminder;
+    std::function<void(QUuid)> onReminderSaved;
+    std::function<void()> onBeginEditing;
+
+    void showList();
+    void showAddBalloons();
+    void showRemoveBalloons();
+    void showTodo(const QUuid& slotId, Point near);
+    void showLongTerm(std::optional<QUuid> id, std::optional<Point> near);
+    void showReminder(std::optional<QUuid> id, std::optional<Point> near);
+    void showDue(const QUuid& itemId, Point near);
+
+    // Closes the editor slot's window unless a shown due sheet cannot be acknowledged.
+    void closeEditor();
+    bool isEditorVisible() const;
+    bool isShowingDue() const { return dueId.has_value(); }
+    bool containsVisibleWindow(Point at) const;
+
+    // Hide the editor slot's window while the sky is not shown, and bring it back.
+    void suspendEditor();
+    void resumeSuspendedEditor();
+    void repositionAfterScreenChange();
+
+    // The windows' delegate.
+    bool windowShouldClose(FlightEditorWindow* window);
+    void windowWillClose(FlightEditorWindow* window);
+    void windowDidMove(FlightEditorWindow* window);
+
+    FlightEditorWindow* editorWindow() const;
+    FlightEditorWindow* listWindow() const;
+    FlightEditorWindow* addWindow() const;
+    FlightEditorWindow* removeWindow() const;
+    // The screen number recorded for a window; none without a record.
+    std::optional<std::uint32_t> recordedScreen(const QWidget* window) const;
+    bool hasRecordedScreen(const QWidget* window) const;
+    // A window's frame in global points with y upwards.
+    Rect frame(const QWidget& window) const;
+
+    // Window table.
+    static constexpr QSize listSize{650, 720};
+    static constexpr QSize addSize{470, 330};
+    static constexpr QSize removeSize{470, 330};
+    static constexpr QSize todoSize{490, 470};
+    static constexpr QSize longTermSize{490, 370};
+    static constexpr QSize reminderSize{520, 620};
+    static constexpr QSize dueSize{500, 290};
+
+private:
+    FlightEditorWindow* makeWindow(const QString& title, QSize size, QWidget* content);
+    void place(FlightEditorWindow* window, Point near, bool bottom, bool centered);
+    bool resolveDueOnClose();
+    // Steps shared by the four editor requests once the view is built.
+    void openEditor(QWidget* view, const QString& title, QSize size, Point near, bool bottom);
+    void openOther(QPointer<FlightEditorWindow>& slot, QWidget* view, const QString& title,
+                   QSize size);
+    void raise(FlightEditorWindow* window);
+    // Closes a window without asking the delegate (the caller already decided).
+    void dismiss(FlightEditorWindow* window);
+    void record(FlightEditorWindow* window, std::optional<std::uint32_t> number);
+    void setFrame(FlightEditorWindow* window, const Rect& frame);
+
+    AppStore& store;
+    Screens& screens;
+    const Pointer& pointer;
+    Spaces& spaces;
+    const Clock& clock;
+
+    QPointer<FlightEditorWindow> editor;
+    QPointer<FlightEditorWindow> list;
+    QPointer<FlightEditorWindow> add;
+    QPointer<FlightEditorWindow> remove;
+    std::optional<QUuid> dueId;
+    QHash<const QWidget*, std::uint32_t> windowScreens;
+};

@@ -1,0 +1,82 @@
+// The preview's diagnostics file and snapshot.
+#include "FlightPreviewController/FlightPreviewController.h"
+
+#include "FlightPreviewController/PreviewWindow.h"
+#include "FlightScene/FlightSceneView.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+namespace {
+// Creates the file's folder with every missing parent; the reason when that fails.
+std::optional<QString> makeParentFolder(const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (QDir().mkpath(folder))
+        return std::nullopt;
+    return QStringLiteral("The folder “%1” could not be created.").arg(folder);
+}
+
+// Writes in place (no temporary file); the reason when that fails.
+std::optional<QString> writeFile(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QStringLiteral("“%1”: %2").arg(path, file.errorString());
+    if (file.write(data) != data.size())
+        return QStringLiteral("“%1”: %2").arg(path, file.errorString());
+    if (!file.flush())
+        return QStringLiteral("“%1”: %2").arg(path, file.errorString());
+    return std::nullopt;
+}
+} // namespace
+
+QJsonObject FlightPreviewController::diagnostics() const {
+    const auto& plane = sky.plane();
+    QJsonObject object;
+    object.insert(QStringLiteral("animationRunning"), timer != nullptr);
+    object.insert(QStringLiteral("desktopOverlay"), false);
+    object.insert(QStringLiteral("mode"), QStringLiteral("windowPreview"));
+    object.insert(QStringLiteral("planeFlying"), plane.has_value());
+    object.insert(QStringLiteral("planePaused"), plane ? plane->isPaused : false);
+    object.insert(QStringLiteral("planeX"), plane ? QJsonValue(plane->position.x) : QJsonValue(0));
+    object.insert(QStringLiteral("planeY"), plane ? QJsonValue(plane->position.y) : QJsonValue(0));
+    object.insert(QStringLiteral("renderedFrames"), qint64(frames));
+    object.insert(QStringLiteral("residentCount"), qint64(residents.size()));
+    object.insert(QStringLiteral("visible"), previewWindow && previewWindow->isVisible());
+    // An ordinary window: the normal level.
+    object.insert(QStringLiteral("windowLevel"), 0);
+    return object;
+}
+
+void FlightPreviewController::writeDiagnostics(const QString& path) {
+    const QByteArray data = QJsonDocument(diagnostics()).toJson(QJsonDocument::Indented);
+    std::optional<QString> failure = makeParentFolder(path);
+    if (!failure)
+        failure = writeFile(path, data);
+    if (failure && log)
+        log(QStringLiteral("Preview diagnostics: %1").arg(*failure));
+}
+
+void FlightPreviewController::snapshot(const QString& path) {
+    if (!canvas)
+        return;
+    const QImage image = canvas->snapshotImage();
+    if (image.isNull())
+        return;
+    // Encoded first, so a failed encoding leaves no folder behind.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG") || png.isEmpty())
+        return;
+    std::optional<QString> failure = makeParentFolder(path);
+    if (!failure)
+        failure = writeFile(path, png);
+    if (failure && log)
+        log(QStringLiteral("Preview snapshot: %1").arg(*failure));
+}

@@ -1,0 +1,122 @@
+#include "FlightPreviewController/PreviewWindow.h"
+
+#include "GlassTheme/FlightButton.h"
+#include "GlassTheme/FlightFont.h"
+#include "GlassTheme/FlightGlassBackground.h"
+#include "GlassTheme/FlightLabel.h"
+#include "GlassTheme/FlightPalette.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+constexpr int sideMargin = 24;
+constexpr int headerSpacing = 18;
+constexpr int titleSpacing = 3;
+
+QLabel* hintLabel(const QString& text, QWidget* parent) {
+    return new FlightLabel(text, 12, FlightLabel::Tone::muted, parent);
+}
+} // namespace
+
+PreviewWindow::PreviewWindow(QWidget* canvas, bool allowsDesktop, std::function<void()> start)
+    : QWidget(nullptr, Qt::Window) {
+    setWindowTitle(QStringLiteral("Nubiro"));
+    setMinimumSize(minimumContentSize);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    canvas->setParent(this);
+    canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    layout->addWidget(canvas, 1);
+    if (allowsDesktop)
+        layout->addWidget(buildStartRow(std::move(start)));
+    resize(defaultSize);
+}
+
+QWidget* PreviewWindow::buildHeader() {
+    auto* header = new QWidget(this);
+    header->setFixedHeight(headerHeight);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    row->setSpacing(headerSpacing);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(titleSpacing);
+    auto* title =
+        new FlightLabel(QStringLiteral("Nubiro"), 22, FlightLabel::Tone::ink, header, QFont::Bold);
+    column->addWidget(title);
+    column->addWidget(hintLabel(QStringLiteral("点击写待办，按住拖动热气球或飞艇。"), header));
+    row->addLayout(column);
+    row->addStretch(1);
+    row->addWidget(hintLabel(QStringLiteral("⌃⌥⌘H 随时隐藏"), header));
+    return header;
+}
+
+QWidget* PreviewWindow::buildStartRow(std::function<void()> start) {
+    auto* holder = new QWidget(this);
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 16, 0, 24);
+    auto* button =
+        new FlightButton(QStringLiteral("开始桌面漂浮"), FlightButton::Look::prominent, holder);
+    button->setFont(FlightFont::font(18, QFont::DemiBold));
+    button->setFixedSize(230, 34);
+    connect(button, &QPushButton::clicked, this, [start = std::move(start)] {
+        if (start)
+            start();
+    });
+    row->addStretch(1);
+    row->addWidget(button);
+    row->addStretch(1);
+    return holder;
+}
+
+void PreviewWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // An ordinary window is opaque: the glass lies on the window colour, which also fills the
+    // corners the glass rounds off.
+    painter.fillRect(rect(), FlightPalette::isDark() ? QColor(30, 32, 37) : QColor(236, 240, 243));
+    FlightGlassBackground::paint(painter, QRectF(rect()));
+}
+
+void PreviewWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The native window exists from the first show on; exposure is reported by it.
+    if (QWindow* native = windowHandle(); native && native != watchedWindow) {
+        if (watchedWindow)
+            watchedWindow->removeEventFilter(this);
+        watchedWindow = native;
+        native->installEventFilter(this);
+    }
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow && event->type() == QEvent::Expose && onExposedChanged)
+        onExposedChanged(watchedWindow->isExposed());
+    return QWidget::eventFilter(watched, event);
+}
+
+void PreviewWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const bool now = isMinimized();
+    if (now == minimized)
+        return;
+    minimized = now;
+    if (onMinimizedChanged)
+        onMinimizedChanged(now);
+}
+
+void PreviewWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (onClose)
+        onClose();
+}

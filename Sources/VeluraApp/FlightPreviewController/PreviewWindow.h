@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QWindow;
+
+// The preview window: a header with the name and two hints, the sky's canvas below it, and the
+// start-desktop button when desktop floating is offered. It reports closing, minimising and
+// exposure to its presenter.
+class PreviewWindow final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize defaultSize{1000, 720};
+    static constexpr QSize minimumContentSize{700, 480};
+    static constexpr int headerHeight = 70;
+
+    PreviewWindow(QWidget* canvas, bool allowsDesktop, std::function<void()> start);
+
+    std::function<void()> onClose;
+    std::function<void(bool)> onMinimizedChanged;
+    std::function<void(bool)> onExposedChanged;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildStartRow(std::function<void()> start);
+
+    QWindow* watchedWindow = nullptr;
+    bool minimized = false;
+};

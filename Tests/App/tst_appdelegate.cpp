@@ -1,0 +1,148 @@
+#include "AppMain/VeluraAppDelegate.h"
+#include "AppStore/AppStore.h"
+#include "EditorCoordinator/EditorCoordinator.h"
+#include "EditorCoordinator/FlightEditorWindow.h"
+#include "Fixtures.h"
+#include "FlightPreviewController/FlightPreviewController.h"
+#include "FlightPreviewController/PreviewWindow.h"
+#include "Models/Clock.h"
+#include "Models/StateJson.h"
+#include "Platform/FixedPointer.h"
+#include "Platform/FixedScreens.h"
+#include "Platform/HeadlessSpaces.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+PlatformServices headless() {
+    PlatformServices services;
+    services.screens = std::make_unique<FixedScreens>(QList<ScreenInfo>{
+        FixedScreens::screen(Rect(0, 0, 1440, 900), QStringLiteral("eDP-1"), 25)});
+    services.pointer = std::make_unique<FixedPointer>(Point{720, 450});
+    services.spaces = std::make_unique<HeadlessSpaces>();
+    return services;
+}
+} // namespace
+
+class AppDelegateTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<VeluraAppDelegate> launch(const QString& qa, QStringList extra = {}) {
+        QStringList arguments{QStringLiteral("--qa-directory"), qa};
+        arguments += extra;
+        const LaunchOptions options =
+            LaunchOptions::parse(arguments, directory.filePath(QStringLiteral("daily")));
+        auto delegate = std::make_unique<VeluraAppDelegate>(options, headless(), clock);
+        delegate->applicationDidFinishLaunching();
+        QCoreApplication::processEvents(); // the error subscription's first value
+        return delegate;
+    }
+
+    QTemporaryDir directory;
+    ManualClock clock;
+
+private Q_SLOTS:
+    void aNewTestDirectoryIsSeededWithTheSampleState() {
+        const QString qa = directory.filePath(QStringLiteral("fresh"));
+        auto delegate = launch(qa);
+        QCOMPARE(delegate->appStore()->filePath(), qa + QStringLiteral("/state.json"));
+        QCOMPARE(delegate->appStore()->state().slots.size(), 10);
+        QCOMPARE(delegate->appStore()->state().items.size(), 5);
+        QVERIFY(QFile::exists(qa + QStringLiteral("/state.json")));
+        // The sky is in the preview window, without a start button.
+        QVERIFY(delegate->previewController()->window()->isVisible());
+        QVERIFY(!delegate->previewController()->allowsDesktop);
+    }
+
+    void anExistingTestStateIsKept() {
+        const QString qa = directory.filePath(QStringLiteral("kept"));
+        QDir().mkpath(qa);
+        const AppState two({{Fixtures::emptyBalloon(0), Fixtures::emptyBalloon(1)}}, {}, false);
+        QFile file(qa + QStringLiteral("/state.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(*StateJson::encode(two));
+        file.close();
+
+        auto delegate = launch(qa, {QStringLiteral("--qa-mode"), QStringLiteral("stress")});
+        QCOMPARE(delegate->appStore()->state(), two);
+    }
+
+    void eachDistinctMessageOpensTheListOnce() {
+        auto delegate = launch(directory.filePath(QStringLiteral("errors")));
+        AppStore& store = *delegate->appStore();
+        EditorCoordinator& editor = *delegate->editorCoordinator();
+        QVERIFY(!editor.listWindow());
+
+        store.removeBalloon(QUuid::createUuid());
+        QVERIFY(!editor.listWindow()); // delivered through the event loop
+        QCoreApplication::processEvents();
+        QVERIFY(editor.listWindow());
+
+        // The same message again, after it was cleared, does not reopen the closed list.
+        editor.listWindow()->close();
+        store.clearError();
+        store.removeBalloon(QUuid::createUuid());
+        QCoreApplication::processEvents();
+        QVERIFY(!editor.listWindow());
+    }
+
+    void aMessageWhileAnEditorShowsIsNotRecorded() {
+        auto delegate = launch(directory.filePath(QStringLiteral("editing")));
+        AppStore& store = *delegate->appStore();
+        EditorCoordinator& editor = *delegate->editorCoordinator();
+        editor.showLongTerm(std::nullopt, std::nullopt);
+        store.removeBalloon(QUuid::createUuid());
+        QCoreApplication::processEvents();
+        QVERIFY(!editor.listWindow());
+
+        editor.closeEditor();
+        store.clearError();
+        QCoreApplication::processEvents();
+        store.removeBalloon(QUuid::createUuid());
+        QCoreApplication::processEvents();
+        QVERIFY(editor.listWindow());
+    }
+
+    void aTestRunDoesNotStartDesktopFloating() {
+        auto delegate = launch(directory.filePath(QStringLiteral("desktop")));
+        delegate->previewController()->hide();
+        delegate->startDesktop();
+        QVERIFY(!delegate->previewController()->window()->isVisible());
+    }
+
+    void aRoutedRecallBringsThePreviewBack() {
+        auto delegate = launch(directory.filePath(QStringLiteral("recall")));
+        FlightPreviewController& preview = *delegate->previewController();
+        preview.hide();
+        const BalloonSlot slot = delegate->appStore()->state().slots.first();
+        delegate->recallItem(*slot.itemId);
+        QVERIFY(preview.window()->isVisible());
+        QCOMPARE(preview.selection(), std::optional<QUuid>(slot.id));
+    }
+
+    void shutdownWritesTheLastDiagnostics() {
+        const QString path = directory.filePath(QStringLiteral("out/diagnostics.json"));
+        auto delegate = launch(directory.filePath(QStringLiteral("shutdown")),
+                               {QStringLiteral("--diagnostics"), path});
+        QVERIFY(QFile::exists(path)); // written at launch
+        QFile::remove(path);
+        delegate->applicationWillTerminate();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject values = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(values.value("visible").toBool(), true);
+        QCOMPARE(values.value("residentCount").toInt(), 11);
+        QVERIFY(!delegate->previewController()->isAnimating());
+        QVERIFY(!delegate->previewController()->window()->isVisible());
+    }
+};
+
+QTEST_MAIN(AppDelegateTest)
+#include "tst_appdelegate.moc"

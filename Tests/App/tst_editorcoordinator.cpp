@@ -1,0 +1,385 @@
+#include "AppStore/AppStore.h"
+#include "EditorCoordinator/EditorCoordinator.h"
+#include "EditorCoordinator/FlightEditorWindow.h"
+#include "Fixtures.h"
+#include "Models/Clock.h"
+#include "Platform/FixedPointer.h"
+#include "Platform/FixedScreens.h"
+#include "Platform/HeadlessSpaces.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(Point)
+Q_DECLARE_METATYPE(Rect)
+
+namespace {
+// A laptop screen with a 25-point top bar and a 70-point dock.
+const Rect laptopFrame(0, 0, 1440, 900);
+const Rect laptopVisible(0, 70, 1440, 805);
+const Rect externalFrame(1440, 0, 1920, 1080);
+
+ScreenInfo laptop() {
+    return FixedScreens::screen(laptopFrame, QStringLiteral("eDP-1"), 25, 70);
+}
+
+ScreenInfo external() {
+    return FixedScreens::screen(externalFrame, QStringLiteral("HDMI-1"));
+}
+
+// Puts every window on another desktop when asked to.
+class SwitchableSpaces final : public Spaces {
+public:
+    bool elsewhere = false;
+    bool isOnActiveSpace(const QWidget&) const override { return !elsewhere; }
+    void joinAllSpaces(QWidget&) override {}
+};
+} // namespace
+
+// Given: a store with two empty balloons, one balloon carrying a to-do that is a minute overdue,
+// and a long-term task; one laptop screen; the pointer in the middle.
+class Harness {
+public:
+    Harness() {
+        overdue = Fixtures::todo(QStringLiteral("交报告"), clock.now() - 60);
+        longTerm = Fixtures::todo(QStringLiteral("学吉他"));
+        longTerm.kind = ItemKind::longTerm;
+        first = Fixtures::emptyBalloon(0);
+        second = Fixtures::emptyBalloon(1);
+        carrying = Fixtures::balloonCarrying(overdue, 2);
+        AppState state({{first, second, carrying}}, {overdue, longTerm}, false);
+        folder = directory.filePath(QStringLiteral("data"));
+        QDir().mkpath(folder);
+        store = std::make_unique<AppStore>(folder + QStringLiteral("/state.json"), state, clock);
+        coordinator = std::make_unique<EditorCoordinator>(*store, screens, pointer, spaces, clock);
+        coordinator->onClose = [this] { ++closes; };
+    }
+
+    // Every later save fails: the state file's folder becomes a regular file.
+    void breakSaving() {
+        QDir(folder).removeRecursively();
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.write("not a folder");
+    }
+
+    Rect frame(const QWidget* window) const { return coordinator->frame(*window); }
+
+    QTemporaryDir directory;
+    QString folder;
+    ManualClock clock;
+    FixedScreens screens{{laptop()}};
+    FixedPointer pointer{Point{720, 450}};
+    SwitchableSpaces spaces;
+    TaskItem overdue;
+    TaskItem longTerm;
+    BalloonSlot first;
+    BalloonSlot second;
+    BalloonSlot carrying;
+    std::unique_ptr<AppStore> store;
+    std::unique_ptr<EditorCoordinator> coordinator;
+    int closes = 0;
+};
+
+class EditorCoordinatorTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aReplacedSheetIsNotReportedAsClosed() {
+        Harness h;
+        h.coordinator->showTodo(h.first.id, Point{300, 400});
+        QPointer<FlightEditorWindow> todo = h.coordinator->editorWindow();
+        QVERIFY(todo && todo->isVisible());
+        QCOMPARE(todo->windowTitle(), QStringLiteral("Nubiro"));
+
+        h.coordinator->showReminder(std::nullopt, std::nullopt);
+        FlightEditorWindow* reminder = h.coordinator->editorWindow();
+        QVERIFY(reminder != todo);
+        QCOMPARE(reminder->windowTitle(), QStringLiteral("周期提醒"));
+        QCOMPARE(h.closes, 0);
+        QTRY_VERIFY(!todo); // the replaced window is gone
+        QCOMPARE(h.coordinator->recordedScreen(reminder), laptop().number);
+
+        h.coordinator->closeEditor();
+        QCOMPARE(h.closes, 1);
+        QVERIFY(!h.coordinator->editorWindow());
+        QVERIFY(!h.coordinator->isEditorVisible());
+    }
+
+    void aMissingSlotOpensNothingAndKeepsTheMessage() {
+        Harness h;
+        h.store->removeBalloon(QUuid::createUuid());
+        const auto message = h.store->errorMessage();
+        QVERIFY(message.has_value());
+
+        h.coordinator->showTodo(QUuid::createUuid(), Point{300, 400});
+        QVERIFY(!h.coordinator->editorWindow());
+        QCOMPARE(h.store->errorMessage(), message);
+
+        h.coordinator->showTodo(h.first.id, Point{300, 400});
+        QVERIFY(h.coordinator->isEditorVisible());
+        QVERIFY(!h.store->errorMessage().has_value());
+    }
+
+    void onlyANewAddOrRemoveWindowClearsTheMessage() {
+        Harness h;
+        h.store->removeBalloon(QUuid::createUuid());
+        h.coordinator->showList();
+        QVERIFY(h.store->errorMessage().has_value());
+        QCOMPARE(h.coordinator->listWindow()->windowTitle(), QStringLiteral("Nubiro · 全部事项"));
+
+        h.coordinator->showAddBalloons();
+        QVERIFY(!h.store->errorMessage().has_value());
+        FlightEditorWindow* add = h.coordinator->addWindow();
+        QCOMPARE(add->windowTitle(), QStringLiteral("添加热气球"));
+
+        h.store->removeBalloon(QUuid::createUuid());
+        h.coordinator->showAddBalloons(); // only raised
+        QCOMPARE(h.coordinator->addWindow(), add);
+        QVERIFY(h.store->errorMessage().has_value());
+
+        h.coordinator->showRemoveBalloons();
+        QVERIFY(!h.store->errorMessage().has_value());
+        QCOMPARE(h.coordinator->removeWindow()->windowTitle(), QStringLiteral("减少热气球"));
+    }
+
+    void aHiddenListComesBackUnchanged() {
+        Harness h;
+        h.coordinator->showList();
+        FlightEditorWindow* list = h.coordinator->listWindow();
+        const Rect before = h.frame(list);
+        list->hide(); // as the list's recall does
+        h.pointer.setLocation(Point{100, 100});
+        h.coordinator->showList();
+        QCOMPARE(h.coordinator->listWindow(), list);
+        QVERIFY(list->isVisible());
+        QCOMPARE(h.frame(list), before);
+    }
+
+    void closingADueSheetAcknowledgesTheDeadline() {
+        Harness h;
+        h.coordinator->showDue(h.overdue.id, Point{700, 500});
+        QVERIFY(h.coordinator->isShowingDue());
+        QCOMPARE(h.coordinator->editorWindow()->windowTitle(), QStringLiteral("到时间了"));
+
+        h.coordinator->closeEditor();
+        QVERIFY(!h.coordinator->isShowingDue());
+        QVERIFY(!h.coordinator->editorWindow());
+        QCOMPARE(h.closes, 1);
+        QCOMPARE(h.store->item(h.overdue.id)->acknowledgedDueAt, h.overdue.dueAt);
+    }
+
+    void aFailedAcknowledgementKeepsTheDueSheet() {
+        Harness h;
+        h.coordinator->showDue(h.overdue.id, Point{700, 500});
+        FlightEditorWindow* due = h.coordinator->editorWindow();
+        h.breakSaving();
+
+        h.coordinator->showTodo(h.first.id, Point{300, 400});
+        QCOMPARE(h.coordinator->editorWindow(), due);
+        QVERIFY(h.coordinator->isShowingDue());
+        QVERIFY(h.store->errorMessage().has_value());
+
+        h.coordinator->closeEditor();
+        QCOMPARE(h.coordinator->editorWindow(), due);
+        QVERIFY(due->isVisible());
+
+        // A close command on the window is refused the same way.
+        due->close();
+        QVERIFY(due->isVisible());
+        QCOMPARE(h.closes, 0);
+        QVERIFY(!h.store->item(h.overdue.id)->acknowledgedDueAt.has_value());
+    }
+
+    void aDueSheetWhoseToDoWasCompletedClosesAtOnce() {
+        Harness h;
+        h.coordinator->showDue(h.overdue.id, Point{700, 500});
+        h.store->completeItem(h.overdue.id);
+        h.breakSaving(); // nothing is written: an acknowledgement would fail
+        h.coordinator->closeEditor();
+        QVERIFY(!h.coordinator->editorWindow());
+        QCOMPARE(h.closes, 1);
+        QVERIFY(!h.store->errorMessage().has_value());
+    }
+
+    void reopeningTheSameDueSheetAcknowledgesItFirst() {
+        Harness h;
+        h.coordinator->showDue(h.overdue.id, Point{700, 500});
+        QPointer<FlightEditorWindow> firstSheet = h.coordinator->editorWindow();
+        h.coordinator->showDue(h.overdue.id, Point{700, 500});
+        QVERIFY(h.coordinator->editorWindow() != firstSheet);
+        QVERIFY(h.coordinator->isShowingDue());
+        QCOMPARE(h.store->item(h.overdue.id)->acknowledgedDueAt, h.overdue.dueAt);
+        QCOMPARE(h.closes, 0);
+    }
+
+    void dueSheetsNeedAnOpenItem() {
+        Harness h;
+        h.coordinator->showDue(QUuid::createUuid(), Point{700, 500});
+        QVERIFY(!h.coordinator->editorWindow());
+        h.store->completeItem(h.overdue.id);
+        h.coordinator->showDue(h.overdue.id, Point{700, 500});
+        QVERIFY(!h.coordinator->editorWindow());
+        QVERIFY(!h.coordinator->isShowingDue());
+    }
+
+    void suspendingADueSheetClosesItUnacknowledged() {
+        Harness h;
+        h.coordinator->showDue(h.overdue.id, Point{700, 500});
+        h.coordinator->suspendEditor();
+        QVERIFY(!h.coordinator->editorWindow());
+        QVERIFY(!h.coordinator->isShowingDue());
+        QCOMPARE(h.closes, 1);
+        QVERIFY(!h.store->item(h.overdue.id)->acknowledgedDueAt.has_value());
+        h.coordinator->resumeSuspendedEditor();
+        QVERIFY(!h.coordinator->editorWindow());
+    }
+
+    void aSuspendedEditorComesBackWithItsText() {
+        Harness h;
+        h.coordinator->showTodo(h.first.id, Point{300, 400});
+        FlightEditorWindow* window = h.coordinator->editorWindow();
+        auto* field = window->findChild<QPlainTextEdit*>();
+        QVERIFY(field);
+        field->setPlainText(QStringLiteral("买牛奶"));
+        const Point inside = h.frame(window).center();
+        QVERIFY(h.coordinator->containsVisibleWindow(inside));
+
+        h.coordinator->suspendEditor();
+        QCOMPARE(h.coordinator->editorWindow(), window);
+        QVERIFY(!window->isVisible());
+        QVERIFY(!h.coordinator->isEditorVisible());
+        QVERIFY(!h.coordinator->containsVisibleWindow(inside));
+        QCOMPARE(h.closes, 0);
+
+        h.coordinator->resumeSuspendedEditor();
+        QCOMPARE(h.coordinator->editorWindow(), window);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->findChild<QPlainTextEdit*>()->toPlainText(), QStringLiteral("买牛奶"));
+    }
+
+    void windowsOnAnotherDesktopDoNotCount() {
+        Harness h;
+        h.coordinator->showList();
+        const Point inside = h.frame(h.coordinator->listWindow()).center();
+        QVERIFY(h.coordinator->containsVisibleWindow(inside));
+        QVERIFY(!h.coordinator->containsVisibleWindow(Point{5, 5}));
+        h.spaces.elsewhere = true;
+        QVERIFY(!h.coordinator->containsVisibleWindow(inside));
+    }
+
+    void editorSheetsOpenBesideThePoint_data() {
+        QTest::addColumn<Point>("near");
+        QTest::addColumn<Rect>("expected");
+        // 490 x 470; the area is the visible frame inset by 18: x 18 … 1422, y 88 … 857.
+        QTest::newRow("right of the point, centred on it")
+            << Point{300, 400} << Rect(335, 165, 490, 470);
+        QTest::newRow("10 points from the right edge")
+            << Point{1430, 400} << Rect(1422 - 490, 165, 490, 470);
+        QTest::newRow("near the bottom") << Point{300, 100} << Rect(335, 88, 490, 470);
+        QTest::newRow("near the top") << Point{300, 890} << Rect(335, 857 - 470, 490, 470);
+    }
+    void editorSheetsOpenBesideThePoint() {
+        QFETCH(Point, near);
+        QFETCH(Rect, expected);
+        Harness h;
+        h.coordinator->showTodo(h.first.id, near);
+        QCOMPARE(h.frame(h.coordinator->editorWindow()), expected);
+        QCOMPARE(h.coordinator->recordedScreen(h.coordinator->editorWindow()), laptop().number);
+    }
+
+    void aSheetTallerThanTheAreaShrinks() {
+        Harness h;
+        // 1280 x 600 with a 25-point top bar: the area is 575 - 36 = 539 high.
+        h.screens.setScreens(
+            {FixedScreens::screen(Rect(0, 0, 1280, 600), QStringLiteral("LVDS"), 25)});
+        h.coordinator->showReminder(std::nullopt, Point{200, 300});
+        const Rect frame = h.frame(h.coordinator->editorWindow());
+        QCOMPARE(frame, Rect(235, 18, 520, 539));
+    }
+
+    void theDueSheetSitsAtTheBottomCentre_data() {
+        QTest::addColumn<Point>("near");
+        QTest::addColumn<Rect>("visible");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("laptop above its dock") << Point{100, 800} << laptopVisible << "eDP-1";
+        QTest::newRow("external screen") << Point{2000, 900} << externalFrame << "HDMI-1";
+    }
+    void theDueSheetSitsAtTheBottomCentre() {
+        QFETCH(Point, near);
+        QFETCH(Rect, visible);
+        QFETCH(QString, screen);
+        Harness h;
+        h.screens.setScreens({laptop(), external()});
+        h.coordinator->showDue(h.overdue.id, near);
+        const Rect frame = h.frame(h.coordinator->editorWindow());
+        QCOMPARE(frame.size, Size(500, 290));
+        QCOMPARE(frame.minY(), visible.minY() + 44);
+        QCOMPARE(frame.midX(), visible.midX());
+        QCOMPARE(h.coordinator->recordedScreen(h.coordinator->editorWindow()),
+                 ScreenInfo::numberForName(screen));
+    }
+
+    void listWindowsOpenInTheMiddleOfThePointersScreen() {
+        Harness h;
+        h.screens.setScreens({laptop(), external()});
+        h.pointer.setLocation(Point{2000, 100});
+        h.coordinator->showList();
+        const Rect frame = h.frame(h.coordinator->listWindow());
+        QCOMPARE(frame, Rect(externalFrame.midX() - 325, externalFrame.midY() - 360, 650, 720));
+    }
+
+    void windowsOfAnUnpluggedScreenMoveUnderThePointer() {
+        Harness h;
+        h.screens.setScreens({laptop(), external()});
+        h.coordinator->showTodo(h.first.id, Point{300, 400});
+        FlightEditorWindow* todo = h.coordinator->editorWindow();
+        const Rect todoFrame = h.frame(todo);
+        h.pointer.setLocation(Point{3000, 900});
+        h.coordinator->showList();
+        FlightEditorWindow* list = h.coordinator->listWindow();
+        QCOMPARE(h.coordinator->recordedScreen(list), external().number);
+
+        h.screens.setScreens({laptop()});
+        h.pointer.setLocation(Point{700, 500});
+        h.coordinator->repositionAfterScreenChange();
+
+        // The list keeps its origin, clamped into the laptop's area, and is now recorded there.
+        const Rect listFrame = h.frame(list);
+        QCOMPARE(listFrame.size, Size(650, 720));
+        QCOMPARE(listFrame.maxX(), 1422.0);
+        QVERIFY(listFrame.minY() >= 88 && listFrame.maxY() <= 857);
+        QCOMPARE(h.coordinator->recordedScreen(list), laptop().number);
+        // The to-do sheet was on a remaining screen: only clamped, so unchanged.
+        QCOMPARE(h.frame(todo), todoFrame);
+        QCOMPARE(h.coordinator->recordedScreen(todo), laptop().number);
+    }
+
+    void movingAWindowRecordsItsNewScreen() {
+        Harness h;
+        h.screens.setScreens({laptop(), external()});
+        h.coordinator->showTodo(h.first.id, Point{300, 400});
+        FlightEditorWindow* todo = h.coordinator->editorWindow();
+        QCOMPARE(h.coordinator->recordedScreen(todo), laptop().number);
+        todo->move(todo->pos() + QPoint(1800, 0));
+        QTRY_COMPARE(h.coordinator->recordedScreen(todo), external().number);
+    }
+
+    void closingTheListEmptiesItsSlot() {
+        Harness h;
+        h.coordinator->showList();
+        QPointer<FlightEditorWindow> list = h.coordinator->listWindow();
+        list->close();
+        QVERIFY(!h.coordinator->listWindow());
+        QVERIFY(!h.coordinator->hasRecordedScreen(list));
+        QCOMPARE(h.closes, 0);
+        QTRY_VERIFY(!list);
+    }
+};
+
+QTEST_MAIN(EditorCoordinatorTest)
+#include "tst_editorcoordinator.moc"

@@ -1,0 +1,502 @@
+#include "AppStore/AppStore.h"
+#include "EditorCoordinator/EditorCoordinator.h"
+#include "EditorCoordinator/FlightEditorWindow.h"
+#include "Fixtures.h"
+#include "FlightPreviewController/FlightPreviewController.h"
+#include "FlightPreviewController/PreviewWindow.h"
+#include "FlightScene/FlightScene.h"
+#include "FlightScene/FlightSceneView.h"
+#include "Models/Clock.h"
+#include "Platform/FixedPointer.h"
+#include "Platform/FixedScreens.h"
+#include "Platform/HeadlessSpaces.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(Size)
+Q_DECLARE_METATYPE(Rect)
+
+namespace {
+constexpr double frame = 1.0 / 30;
+
+TaskItem reminderItem(const QString& title) {
+    TaskItem item = Fixtures::todo(title);
+    item.kind = ItemKind::reminder;
+    item.reminder = Fixtures::everyHour();
+    return item;
+}
+} // namespace
+
+// Given: three empty balloons, one carrying a to-do due in two days, and a reminder; no
+// long-term task, so the demo airship flies.
+class Harness {
+public:
+    explicit Harness(int extraBalloons = 0) {
+        todo = Fixtures::todo(QStringLiteral("周五交方案"), clock.now() + 172800);
+        reminder = reminderItem(QStringLiteral("喝口水"));
+        QList<BalloonSlot> slots{Fixtures::emptyBalloon(0), Fixtures::emptyBalloon(1),
+                                 Fixtures::emptyBalloon(2), Fixtures::balloonCarrying(todo, 3)};
+        for (int i = 0; i < extraBalloons; ++i)
+            slots.append(Fixtures::emptyBalloon(i % 24));
+        empty = slots.at(0);
+        carrying = slots.at(3);
+        AppState state(slots, {todo, reminder}, false);
+        store = std::make_unique<AppStore>(directory.filePath(QStringLiteral("state.json")), state,
+                                           clock);
+        editor = std::make_unique<EditorCoordinator>(*store, screens, pointer, spaces, clock);
+        preview =
+            std::make_unique<FlightPreviewController>(*store, *editor, screens, pointer, clock);
+        preview->log = [this](const QString& line) { logged.append(line); };
+    }
+
+    // One frame after `seconds` of real time.
+    void tick(double seconds = frame) {
+        clock.advance(seconds);
+        preview->tick();
+    }
+    // Lets the store's queued notifications reach the presenter.
+    static void settle() { QCoreApplication::processEvents(); }
+
+    FlightBody body(const QUuid& id) const { return preview->world().bodies().value(id); }
+    FlightScene& scene() const { return preview->scene(); }
+
+    QTemporaryDir directory;
+    ManualClock clock;
+    FixedScreens screens{{FixedScreens::screen(Rect(0, 0, 1440, 900), QStringLiteral("eDP-1"))}};
+    FixedPointer pointer{Point{720, 450}};
+    HeadlessSpaces spaces;
+    TaskItem todo;
+    TaskItem reminder;
+    BalloonSlot empty;
+    BalloonSlot carrying;
+    std::unique_ptr<AppStore> store;
+    std::unique_ptr<EditorCoordinator> editor;
+    std::unique_ptr<FlightPreviewController> preview;
+    QStringList logged;
+};
+
+class PreviewControllerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void theWindowOffersDesktopFloatingOnlyWhenAllowed_data() {
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("test run") << false;
+        QTest::newRow("ordinary run") << true;
+    }
+    void theWindowOffersDesktopFloatingOnlyWhenAllowed() {
+        QFETCH(bool, allowed);
+        Harness h;
+        int starts = 0;
+        h.preview->onStartDesktop = [&] { ++starts; };
+        h.preview->allowsDesktop = allowed;
+        h.preview->show();
+        PreviewWindow* window = h.preview->window();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Nubiro"));
+        QCOMPARE(window->size(), QSize(1000, 720));
+        QCOMPARE(window->minimumSize(), QSize(700, 480));
+        // The canvas takes what the header (and the button row) leave.
+        QCOMPARE(h.preview->view().width(), 1000);
+        QCOMPARE(h.preview->bounds().size, Size(1000, double(h.preview->view().height())));
+        QAbstractButton* start = nullptr;
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (button->text() == QStringLiteral("开始桌面漂浮"))
+                start = button;
+        }
+        QCOMPARE(start != nullptr, allowed);
+        if (start) {
+            start->click();
+            QCOMPARE(starts, 1);
+        } else {
+            QCOMPARE(h.preview->view().height(), 650);
+        }
+    }
+
+    void theDemoAirshipFliesWhileThereIsRoom_data() {
+        QTest::addColumn<int>("balloons");
+        QTest::addColumn<bool>("demo");
+        QTest::newRow("a few balloons") << 4 << true;
+        QTest::newRow("59 balloons") << 59 << true;
+        QTest::newRow("60 balloons") << 60 << false;
+    }
+    void theDemoAirshipFliesWhileThereIsRoom() {
+        QFETCH(int, balloons);
+        QFETCH(bool, demo);
+        Harness h(balloons - 4);
+        const QUuid id = h.preview->demoAirshipId();
+        QCOMPARE(h.preview->residentIds().contains(id), demo);
+        QCOMPARE(h.preview->world().bodies().contains(id), demo);
+        QCOMPARE(h.preview->residentIds().size(), balloons + (demo ? 1 : 0));
+    }
+
+    void theDemoAirshipLeavesForGoodOnceALongTermTaskExists() {
+        Harness h;
+        const QUuid demo = h.preview->demoAirshipId();
+        const auto task = h.store->saveLongTerm(std::nullopt, QStringLiteral("学吉他"));
+        QVERIFY(task);
+        // Nothing changes until the event loop delivers the new state.
+        QVERIFY(h.preview->residentIds().contains(demo));
+        h.settle();
+        QVERIFY(!h.preview->residentIds().contains(demo));
+        QVERIFY(h.preview->residentIds().contains(*task));
+        QVERIFY(!h.preview->world().bodies().contains(demo) || h.body(demo).isDeparting);
+        QCOMPARE(h.body(*task).kind, FlightKind::airship);
+
+        h.store->completeItem(*task);
+        h.settle();
+        QVERIFY(!h.preview->residentIds().contains(demo));
+        QVERIFY(!h.preview->residentIds().contains(*task));
+    }
+
+    void aClickedBalloonOpensItsSheetWhenItArrives() {
+        Harness h;
+        h.preview->show();
+        h.tick();
+        h.scene().onSelect(h.empty.id, false);
+        QCOMPARE(h.preview->selection(), std::optional<QUuid>(h.empty.id));
+        QVERIFY(h.body(h.empty.id).isRecalled);
+
+        double waited = 0;
+        while (!h.editor->isEditorVisible() && waited < 2) {
+            h.tick(0.05);
+            waited += 0.05;
+        }
+        QVERIFY(h.editor->isEditorVisible());
+        QVERIFY2(waited >= 0.8, qPrintable(QString::number(waited)));
+        QCOMPARE(h.editor->editorWindow()->windowTitle(), QStringLiteral("Nubiro"));
+
+        // The sheet goes: the balloon is released on the next frame.
+        h.editor->closeEditor();
+        h.tick();
+        QVERIFY(!h.preview->selection());
+        QVERIFY(!h.body(h.empty.id).isRecalled);
+    }
+
+    void anAirshipIsRecalledInPlace() {
+        Harness h;
+        h.preview->show();
+        h.tick();
+        const QUuid demo = h.preview->demoAirshipId();
+        const FlightBody before = h.body(demo);
+        h.scene().onSelect(demo, false);
+        QCOMPARE(h.body(demo).recallTo, before.position);
+        for (int i = 0; i < 30 && !h.editor->isEditorVisible(); ++i)
+            h.tick(0.05);
+        QCOMPARE(h.editor->editorWindow()->windowTitle(), QStringLiteral("长期任务"));
+    }
+
+    void recallTargetsStayInsideTheCanvas_data() {
+        QTest::addColumn<Size>("canvas");
+        QTest::addColumn<double>("insetX");
+        QTest::addColumn<double>("insetY");
+        QTest::newRow("default canvas") << Size{1000, 650} << 180.0 << 180.0;
+        QTest::newRow("small canvas") << Size{700, 400} << 180.0 << 400.0 / 3;
+    }
+    void recallTargetsStayInsideTheCanvas() {
+        QFETCH(Size, canvas);
+        QFETCH(double, insetX);
+        QFETCH(double, insetY);
+        Harness h;
+        h.scene().onResize(canvas);
+        QCOMPARE(h.preview->bounds(), Rect(Point{0, 0}, canvas));
+        // Carry the balloon into the lower-left corner first.
+        QVERIFY(h.scene().onGrab(h.empty.id));
+        h.scene().onDrag(h.empty.id, Point{5, 5});
+        h.scene().onDrop(h.empty.id);
+        const Point at = h.body(h.empty.id).position;
+        QVERIFY(at.x < insetX && at.y < insetY);
+
+        h.scene().onSelect(h.empty.id, false);
+        const Point target = h.body(h.empty.id).recallTo;
+        QCOMPARE(target.x, insetX);
+        QCOMPARE(target.y, insetY);
+    }
+
+    void aPausedSkyStandsStillUnlessSomethingIsSelected() {
+        Harness h;
+        h.store->setPaused(true);
+        h.settle();
+        h.preview->show();
+        h.tick();
+        const auto before = h.preview->world().bodies();
+        for (int i = 0; i < 5; ++i)
+            h.tick();
+        QCOMPARE(h.preview->world().bodies(), before);
+
+        h.scene().onSelect(h.empty.id, false);
+        h.tick();
+        QVERIFY(h.body(h.empty.id).recallProgress > 0);
+        QVERIFY(h.body(h.carrying.id).position != before[h.carrying.id].position ||
+                h.body(h.carrying.id).velocity != before[h.carrying.id].velocity);
+    }
+
+    void aStalledFrameCountsAtMostAStep() {
+        Harness h;
+        h.preview->show();
+        h.tick();
+        const double before = h.preview->animationClock();
+        h.tick(1.0);
+        QCOMPARE(h.preview->animationClock(), before + 0.08);
+        h.tick(0.02);
+        QCOMPARE(h.preview->animationClock(), before + 0.1);
+    }
+
+    void theCanvasSizeBecomesTheWorldsScreen_data() {
+        QTest::addColumn<Size>("size");
+        QTest::addColumn<Rect>("expected");
+        QTest::newRow("larger") << Size{1200, 800} << Rect(0, 0, 1200, 800);
+        QTest::newRow("smaller") << Size{700, 400} << Rect(0, 0, 700, 400);
+        QTest::newRow("no width") << Size{0, 400} << Rect(0, 0, 1000, 650);
+        QTest::newRow("no height") << Size{700, 0} << Rect(0, 0, 1000, 650);
+    }
+    void theCanvasSizeBecomesTheWorldsScreen() {
+        QFETCH(Size, size);
+        QFETCH(Rect, expected);
+        Harness h;
+        h.scene().onResize(size);
+        QCOMPARE(h.preview->bounds(), expected);
+        QCOMPARE(h.preview->world().screens(), QList<Rect>{expected});
+        QCOMPARE(h.scene().screenFrame, expected);
+    }
+
+    void theStarterPlaneCarriesAReminderSheet() {
+        Harness h;
+        h.preview->show();
+        const auto& plane = h.preview->world().plane();
+        QVERIFY(plane);
+        QCOMPARE(plane->id, h.preview->starterPlaneIdentifier());
+        QCOMPARE(plane->title, QStringLiteral("点击设置提醒"));
+
+        h.scene().onSelect(plane->id, true);
+        QVERIFY(h.preview->world().plane()->isPaused);
+        QVERIFY(h.preview->isPlaneEditorOpen());
+        QCOMPARE(h.editor->editorWindow()->windowTitle(), QStringLiteral("周期提醒"));
+
+        // Saving an enabled reminder relabels the plane; its sheet going lets it fly on.
+        h.preview->reminderSaved(h.reminder.id);
+        QCOMPARE(h.preview->world().plane()->id, h.reminder.id);
+        QCOMPARE(h.preview->world().plane()->title, QStringLiteral("喝口水"));
+        h.editor->closeEditor();
+        h.tick();
+        QVERIFY(!h.preview->isPlaneEditorOpen());
+        QVERIFY(!h.preview->world().plane()->isPaused);
+
+        // Its reminder deleted, the plane goes at the next synchronisation, and a later show
+        // does not bring the starter plane back.
+        h.store->deleteItem(h.reminder.id);
+        h.settle();
+        QVERIFY(!h.preview->world().plane());
+        h.preview->show();
+        QVERIFY(!h.preview->world().plane());
+    }
+
+    void savingADisabledReminderFromThePlaneRemovesIt() {
+        Harness h;
+        h.preview->show();
+        h.scene().onSelect(h.preview->starterPlaneIdentifier(), true);
+        const auto id = h.store->saveReminder(std::nullopt, QStringLiteral("伸个懒腰"),
+                                              Fixtures::everyHour(), false);
+        QVERIFY(id);
+        h.preview->reminderSaved(*id);
+        QVERIFY(!h.preview->world().plane());
+    }
+
+    void theStarterPlaneSurvivesSynchronisation() {
+        Harness h;
+        h.preview->show();
+        h.store->addBalloons(1);
+        h.settle();
+        QVERIFY(h.preview->world().plane());
+    }
+
+    void framesRunOnlyWhileTheWindowIsShown() {
+        Harness h;
+        QVERIFY(!h.preview->isAnimating());
+        h.preview->show();
+        QVERIFY(h.preview->isAnimating());
+        h.preview->window()->showMinimized();
+        QVERIFY(!h.preview->isAnimating());
+        h.preview->window()->showNormal();
+        QVERIFY(h.preview->isAnimating());
+        h.preview->hide();
+        QVERIFY(!h.preview->isAnimating());
+        QVERIFY(!h.preview->window()->isVisible());
+        h.preview->show();
+        QVERIFY(h.preview->isAnimating());
+        h.preview->stop();
+        QVERIFY(!h.preview->isAnimating());
+        QVERIFY(!h.preview->window()->isVisible());
+    }
+
+    void closingTheWindowSendsARecalledBalloonBack() {
+        Harness h;
+        h.preview->show();
+        h.tick();
+        h.scene().onSelect(h.empty.id, false);
+        h.tick();
+        h.preview->window()->close();
+        QVERIFY(!h.preview->selection());
+        QVERIFY(!h.body(h.empty.id).isRecalled);
+        QVERIFY(!h.preview->isAnimating());
+        // Shown again, the first step is small.
+        h.clock.advance(5);
+        h.preview->show();
+        const double before = h.preview->animationClock();
+        h.tick(0.01);
+        QCOMPARE(h.preview->animationClock(), before + 0.01);
+    }
+
+    void grabbingIsRefusedWhileADueSheetShows() {
+        Harness h;
+        h.clock.advance(172800 + 60); // the to-do is overdue now
+        h.editor->showDue(h.todo.id, Point{700, 400});
+        QVERIFY(h.editor->isShowingDue());
+        QVERIFY(!h.scene().onGrab(h.empty.id));
+        QVERIFY(!h.body(h.empty.id).isDragged);
+    }
+
+    void recallingAReminderOpensItsSheetOnly() {
+        Harness h;
+        h.preview->recallItem(h.reminder.id);
+        QVERIFY(h.preview->window()->isVisible());
+        QCOMPARE(h.editor->editorWindow()->windowTitle(), QStringLiteral("周期提醒"));
+        QVERIFY(!h.preview->selection());
+
+        h.preview->recallItem(h.todo.id);
+        QCOMPARE(h.preview->selection(), std::optional<QUuid>(h.carrying.id));
+        QVERIFY(h.body(h.carrying.id).isRecalled);
+    }
+
+    void previewingAReminderFliesItsPlane() {
+        Harness h;
+        h.preview->previewReminder(QUuid::createUuid());
+        QVERIFY(!h.preview->window());
+        h.preview->previewReminder(h.reminder.id);
+        QVERIFY(h.preview->window()->isVisible());
+        QCOMPARE(h.preview->world().plane()->id, h.reminder.id);
+        QCOMPARE(h.preview->world().plane()->title, QStringLiteral("喝口水"));
+    }
+
+    void contextMenusOfferWhatFitsTheObject_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("titles");
+        const QString all = QStringLiteral("全部待办…");
+        const QString edit = QStringLiteral("编辑…");
+        QTest::newRow("plane") << "plane" << QStringList{QStringLiteral("设置提醒…"), all};
+        QTest::newRow("to-do balloon")
+            << "carrying" << QStringList{edit, QStringLiteral("标记完成"), all};
+        QTest::newRow("empty balloon")
+            << "empty" << QStringList{edit, QStringLiteral("移除空热气球"), all};
+        QTest::newRow("demo airship") << "demo" << QStringList{edit, all};
+        QTest::newRow("unknown") << "unknown" << QStringList{edit, all};
+    }
+    void contextMenusOfferWhatFitsTheObject() {
+        QFETCH(QString, target);
+        QFETCH(QStringList, titles);
+        Harness h;
+        h.preview->show();
+        QUuid id = QUuid::createUuid();
+        if (target == QLatin1String("plane"))
+            id = h.preview->starterPlaneIdentifier();
+        else if (target == QLatin1String("carrying"))
+            id = h.carrying.id;
+        else if (target == QLatin1String("empty"))
+            id = h.empty.id;
+        else if (target == QLatin1String("demo"))
+            id = h.preview->demoAirshipId();
+        QStringList got;
+        for (const ContextAction& action : h.scene().contextActions(id, target == "plane"))
+            got.append(action.title);
+        QCOMPARE(got, titles);
+    }
+
+    void contextMenuEntriesChangeTheStore() {
+        Harness h;
+        auto actions = h.scene().contextActions(h.carrying.id, false);
+        actions.at(1).action();
+        QVERIFY(h.store->item(h.todo.id)->completedAt.has_value());
+        actions = h.scene().contextActions(h.empty.id, false);
+        actions.at(1).action();
+        const auto& slots = h.store->state().slots;
+        QVERIFY(std::none_of(slots.begin(), slots.end(),
+                             [&](const BalloonSlot& slot) { return slot.id == h.empty.id; }));
+        h.scene().contextActions(h.empty.id, false).at(2).action();
+        QVERIFY(h.editor->listWindow());
+    }
+
+    void diagnosticsDescribeThePreview() {
+        Harness h;
+        const QString path = h.directory.filePath(QStringLiteral("deep/er/diagnostics.json"));
+        h.preview->writeDiagnostics(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject before = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QCOMPARE(before.keys(),
+                 (QStringList{"animationRunning", "desktopOverlay", "mode", "planeFlying",
+                              "planePaused", "planeX", "planeY", "renderedFrames", "residentCount",
+                              "visible", "windowLevel"}));
+        QCOMPARE(before.value("visible").toBool(true), false);
+        QCOMPARE(before.value("windowLevel").toInt(-1), 0);
+        QCOMPARE(before.value("animationRunning").toBool(true), false);
+        QCOMPARE(before.value("desktopOverlay").toBool(true), false);
+        QCOMPARE(before.value("mode").toString(), QStringLiteral("windowPreview"));
+        QCOMPARE(before.value("planeFlying").toBool(true), false);
+        QCOMPARE(before.value("planeX").toDouble(-1), 0.0);
+        QCOMPARE(before.value("residentCount").toInt(), 5);
+        QCOMPARE(before.value("renderedFrames").toInt(-1), 0);
+
+        h.preview->show();
+        h.tick();
+        h.tick();
+        h.preview->writeDiagnostics(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject after = QJsonDocument::fromJson(file.readAll()).object();
+        QCOMPARE(after.value("visible").toBool(), true);
+        QCOMPARE(after.value("animationRunning").toBool(), true);
+        QCOMPARE(after.value("planeFlying").toBool(), true);
+        QCOMPARE(after.value("planePaused").toBool(true), false);
+        QCOMPARE(after.value("planeX").toDouble(), h.preview->world().plane()->position.x);
+        QCOMPARE(after.value("planeY").toDouble(), h.preview->world().plane()->position.y);
+        QCOMPARE(after.value("renderedFrames").toInteger(), h.preview->renderedFrames());
+        QVERIFY(h.preview->renderedFrames() >= 2);
+        QVERIFY(h.logged.isEmpty());
+    }
+
+    void writeFailuresOnlyReachTheLog() {
+        Harness h;
+        const QString blocker = h.directory.filePath(QStringLiteral("blocker"));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        h.preview->show();
+        h.tick();
+        h.preview->writeDiagnostics(blocker + QStringLiteral("/diagnostics.json"));
+        h.preview->snapshot(blocker + QStringLiteral("/sky.png"));
+        QCOMPARE(h.logged.size(), 2);
+        QVERIFY(h.logged.at(0).startsWith(QStringLiteral("Preview diagnostics: ")));
+        QVERIFY(h.logged.at(1).startsWith(QStringLiteral("Preview snapshot: ")));
+    }
+
+    void theSnapshotIsAPngOfTheCanvas() {
+        Harness h;
+        h.preview->show();
+        h.tick();
+        const QString path = h.directory.filePath(QStringLiteral("shots/sky.png"));
+        h.preview->snapshot(path);
+        QImage image(path, "PNG");
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size() / image.devicePixelRatio(), h.preview->view().size());
+    }
+};
+
+QTEST_MAIN(PreviewControllerTest)
+#include "tst_previewcontroller.moc"
