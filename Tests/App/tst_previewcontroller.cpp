@@ -471,6 +471,18 @@ private Q_SLOTS:
         QVERIFY(h.logged.isEmpty());
     }
 
+    void aMinimisedPreviewIsNotReportedVisible() {
+        Harness h;
+        h.preview->show();
+        h.preview->window()->showMinimized();
+        const QJsonObject minimised = h.preview->diagnostics();
+        QCOMPARE(minimised.value("visible").toBool(true), false);
+        QCOMPARE(minimised.value("animationRunning").toBool(true), false);
+        h.preview->show();
+        QCOMPARE(h.preview->diagnostics().value("visible").toBool(), true);
+        QCOMPARE(h.preview->diagnostics().value("animationRunning").toBool(), true);
+    }
+
     void writeFailuresOnlyReachTheLog() {
         Harness h;
         const QString blocker = h.directory.filePath(QStringLiteral("blocker"));

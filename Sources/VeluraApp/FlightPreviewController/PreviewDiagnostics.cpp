@@ -47,7 +47,9 @@ QJsonObject FlightPreviewController::diagnostics() const {
     object.insert(QStringLiteral("planeY"), plane ? QJsonValue(plane->position.y) : QJsonValue(0));
     object.insert(QStringLiteral("renderedFrames"), qint64(frames));
     object.insert(QStringLiteral("residentCount"), qint64(residents.size()));
-    object.insert(QStringLiteral("visible"), previewWindow && previewWindow->isVisible());
+    // A minimised window is still "visible" to Qt, but nobody can see it.
+    object.insert(QStringLiteral("visible"),
+                  previewWindow && previewWindow->isVisible() && !previewWindow->isMinimized());
     // An ordinary window: the normal level.
     object.insert(QStringLiteral("windowLevel"), 0);
     return object;
