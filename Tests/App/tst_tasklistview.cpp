@@ -115,6 +115,7 @@ private Q_SLOTS:
     void tabsListTheirItemsInOrder();
     void rowsCarryTheirKindsControls();
     void detailLinesFollowTheClock();
+    void storeMessageRedrawsTheRows();
     void searchNarrowsRowsButNotCounts();
     void emptyStates_data();
     void emptyStates();
@@ -230,6 +231,15 @@ void TaskListViewTest::detailLinesFollowTheClock() {
     // No timer: the texts change at the next redraw after the deadline.
     list.disk.clock.setNow(at(8, 10, 5) + 1);
     list.view->setSelection(0);
+    QCOMPARE(rowTitled(list.rows(), QStringLiteral("给朋友回个电话"))->detail(),
+             QStringLiteral("已到期 · 2026年12月8日 10:05"));
+}
+
+void TaskListViewTest::storeMessageRedrawsTheRows() {
+    ListWindow list(sampleState());
+    list.disk.clock.setNow(at(8, 10, 5) + 1);
+    // A refused save publishes only the message, and that redraw rebuilds the texts too.
+    QVERIFY(!list.store().saveLongTerm(std::nullopt, QStringLiteral("   ")));
     QCOMPARE(rowTitled(list.rows(), QStringLiteral("给朋友回个电话"))->detail(),
              QStringLiteral("已到期 · 2026年12月8日 10:05"));
 }

@@ -105,6 +105,8 @@ TaskListView::TaskListView(AppStore& store, Actions listActions, const Clock& cl
     // The store publishes synchronously; rows are refilled in place, never deleted, so a row's
     // own button may cause the change that refills it.
     connect(&store, &AppStore::stateChanged, this, [this] { rebuild(); });
+    // A message alone is a store change too: the texts follow the clock at every redraw.
+    connect(&store, &AppStore::errorMessageChanged, this, [this] { rebuild(); });
     rebuild();
 }
 
