@@ -8,6 +8,7 @@
 #include "Fixtures.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightLabel.h"
+#include "GlassTheme/MenuLook.h"
 #include "GlassTheme/StoreError.h"
 #include "ListFixtures.h"
 
@@ -387,6 +388,10 @@ void TaskListViewTest::buttonsAndMenuCallTheirActions() {
     QCOMPARE(view.newButton()->accessibleName(), QStringLiteral("新建事项"));
     const QList<QAction*> entries = view.newMenu()->actions();
     QCOMPARE(entries.size(), 3);
+    // The rounded pane alone shows, like the other sheets' menus.
+    QVERIFY(view.newMenu()->testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(view.newMenu()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(view.newMenu()->styleSheet(), MenuLook::styleSheet());
     QCOMPARE(entries[0]->text(), QStringLiteral("添加热气球（待办）"));
     QCOMPARE(entries[1]->text(), QStringLiteral("添加飞艇（长期任务）"));
     QCOMPARE(entries[2]->text(), QStringLiteral("添加定时提醒（广告飞机）"));
