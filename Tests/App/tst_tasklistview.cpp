@@ -196,6 +196,9 @@ void TaskListViewTest::rowsCarryTheirKindsControls() {
     QVERIFY(!reminder->recallButton()->isVisibleTo(reminder));
     QCOMPARE(reminder->reminderToggle()->symbol(), QStringLiteral("pause"));
     QCOMPARE(reminder->reminderToggle()->toolTip(), QStringLiteral("暂停提醒"));
+    // The symbol button stands as tall as the text button beside it.
+    QCOMPARE(reminder->reminderToggle()->sizeHint().height(),
+             reminder->editButton()->sizeHint().height());
     TaskRow* paused = list.rows().value(1);
     QCOMPARE(paused->reminderToggle()->symbol(), QStringLiteral("play"));
     QCOMPARE(paused->reminderToggle()->toolTip(), QStringLiteral("启用提醒"));
