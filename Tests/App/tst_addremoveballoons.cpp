@@ -96,6 +96,9 @@ void AddRemoveBalloonsTest::addSheetOpensWithinTheFreePlaces() {
     QCOMPARE(view.sheet()->symbol(), QStringLiteral("balloon.2"));
     QCOMPARE(view.count(), count);
     QCOMPARE(view.countCard()->field()->text(), QString::number(count));
+    // The field's title names it and stands in for an empty field.
+    QCOMPARE(view.countCard()->field()->accessibleName(), QStringLiteral("个数"));
+    QCOMPARE(view.countCard()->field()->placeholderText(), QStringLiteral("个数"));
     QCOMPARE(view.countCard()->stepper()->minimum(), 1);
     QCOMPARE(view.countCard()->stepper()->maximum(), stepperMaximum);
     QCOMPARE(view.countCard()->countLabel()->text(), countText);
@@ -261,6 +264,8 @@ void AddRemoveBalloonsTest::removeSheetOpensWithTheEmptyBalloons() {
     QCOMPARE(view.notice()->text(), QStringLiteral("当前没有空热气球。"));
     QCOMPARE(view.removeButton()->text(), QStringLiteral("减少"));
     QCOMPARE(view.removeButton()->isEnabled(), enabled);
+    // With the card off the focus lands on a button; opening the sheet is no keyboard move.
+    QVERIFY(!view.cancelButton()->showsFocusRing());
 }
 
 void AddRemoveBalloonsTest::removeCountFollowsTheEmptyBalloons() {

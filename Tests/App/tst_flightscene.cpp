@@ -788,6 +788,18 @@ private Q_SLOTS:
                  (QStringList{"grab A", "drag A 320,325", "drop A", "planePress", "planeRelease"}));
     }
 
+    void pressAfterALostReleaseEndsTheEarlierPressFirst() {
+        Sky sky(folder.path());
+        Recorder recorder(sky.scene);
+        sky.bodies.insert(bodyA, body(bodyA, Point{300, 325}));
+        sky.bodies.insert(bodyB, body(bodyB, Point{700, 325}));
+        sky.render(items);
+        sky.scene.mouseDown(Point{300, 325}, false);
+        sky.scene.mouseDown(Point{700, 325}, false);
+        sky.scene.mouseUp(Point{700, 325});
+        QCOMPARE(recorder.log, (QStringList{"grab A", "drop A", "grab B", "drop B", "select B 0"}));
+    }
+
     void absentGrabRefusesEveryBodyPress() {
         Sky sky(folder.path());
         Recorder recorder(sky.scene);

@@ -66,6 +66,8 @@ private Q_SLOTS:
     void disabledButtonsFadeToTheirOpacity();
     void destructivePlainButtonHasRedTextOnThePlainFill();
     void pressingScalesTheButtonDown();
+    void focusRingOnlyForKeyboardFocus_data();
+    void focusRingOnlyForKeyboardFocus();
 
     void subtitleShowsUnlessEmpty_data();
     void subtitleShowsUnlessEmpty();
@@ -74,6 +76,8 @@ private Q_SLOTS:
     void placeholderShowsOnlyForEmptyText_data();
     void placeholderShowsOnlyForEmptyText();
     void writingFieldTakesFocusWhenShown();
+    void writingFieldKeepsTheTextAsWritten_data();
+    void writingFieldKeepsTheTextAsWritten();
 
     void storeErrorFollowsTheStore();
     void longStoreErrorWrapsAndPushesTheRowsBelow();
@@ -86,6 +90,34 @@ private Q_SLOTS:
     void everySymbolRendersInItsColour_data();
     void everySymbolRendersInItsColour();
 };
+
+void GlassThemeTest::focusRingOnlyForKeyboardFocus_data() {
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("ring");
+    QTest::newRow("tab") << int(Qt::TabFocusReason) << true;
+    QTest::newRow("backtab") << int(Qt::BacktabFocusReason) << true;
+    QTest::newRow("window opened") << int(Qt::ActiveWindowFocusReason) << false;
+    QTest::newRow("other") << int(Qt::OtherFocusReason) << false;
+}
+
+void GlassThemeTest::focusRingOnlyForKeyboardFocus() {
+    QFETCH(int, reason);
+    QFETCH(bool, ring);
+    QWidget window;
+    auto* first = new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, &window);
+    auto* second = new FlightButton(QStringLiteral("完成"), FlightButton::Look::plain, &window);
+    second->move(0, 50);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    second->setFocus(Qt::FocusReason(reason));
+    QVERIFY(second->hasFocus());
+    QCOMPARE(second->showsFocusRing(), ring);
+    const QImage focused = render(*second);
+    first->setFocus(Qt::TabFocusReason);
+    QVERIFY(!second->showsFocusRing());
+    QCOMPARE(render(*second) != focused, ring);
+}
 
 void GlassThemeTest::disabledButtonsFadeToTheirOpacity_data() {
     QTest::addColumn<int>("look");
@@ -224,6 +256,24 @@ void GlassThemeTest::placeholderShowsOnlyForEmptyText() {
     QCOMPARE(field.text(), text);
     // What is drawn: the field differs from one without a placeholder exactly when it shows it.
     QCOMPARE(render(field) != render(bare), placeholder);
+}
+
+void GlassThemeTest::writingFieldKeepsTheTextAsWritten_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no-break spaces") << QStringLiteral("交\u00A0报告\u00A0");
+    QTest::newRow("lines") << QStringLiteral("买菜\n\n取快递\n");
+    QTest::newRow("ideographic space") << QStringLiteral("\u3000读书");
+}
+
+// An edited title goes back to the store exactly as it was, unless the user changed it.
+void GlassThemeTest::writingFieldKeepsTheTextAsWritten() {
+    QFETCH(QString, text);
+    WritingField field(QStringLiteral("写下一件要做的事"));
+    field.setText(text);
+    QCOMPARE(field.text(), text);
+    // A line break typed with Shift is a plain newline too.
+    QTest::keyClick(field.editor(), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(field.text(), text + QLatin1Char('\n'));
 }
 
 void GlassThemeTest::writingFieldTakesFocusWhenShown() {

@@ -8,6 +8,7 @@
 #include "Fixtures.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightLabel.h"
+#include "GlassTheme/MenuLook.h"
 #include "GlassTheme/StoreError.h"
 #include "ListFixtures.h"
 
@@ -115,6 +116,7 @@ private Q_SLOTS:
     void tabsListTheirItemsInOrder();
     void rowsCarryTheirKindsControls();
     void detailLinesFollowTheClock();
+    void storeMessageRedrawsTheRows();
     void searchNarrowsRowsButNotCounts();
     void emptyStates_data();
     void emptyStates();
@@ -194,6 +196,9 @@ void TaskListViewTest::rowsCarryTheirKindsControls() {
     QVERIFY(!reminder->recallButton()->isVisibleTo(reminder));
     QCOMPARE(reminder->reminderToggle()->symbol(), QStringLiteral("pause"));
     QCOMPARE(reminder->reminderToggle()->toolTip(), QStringLiteral("暂停提醒"));
+    // The symbol button stands as tall as the text button beside it.
+    QCOMPARE(reminder->reminderToggle()->sizeHint().height(),
+             reminder->editButton()->sizeHint().height());
     TaskRow* paused = list.rows().value(1);
     QCOMPARE(paused->reminderToggle()->symbol(), QStringLiteral("play"));
     QCOMPARE(paused->reminderToggle()->toolTip(), QStringLiteral("启用提醒"));
@@ -230,6 +235,15 @@ void TaskListViewTest::detailLinesFollowTheClock() {
     // No timer: the texts change at the next redraw after the deadline.
     list.disk.clock.setNow(at(8, 10, 5) + 1);
     list.view->setSelection(0);
+    QCOMPARE(rowTitled(list.rows(), QStringLiteral("给朋友回个电话"))->detail(),
+             QStringLiteral("已到期 · 2026年12月8日 10:05"));
+}
+
+void TaskListViewTest::storeMessageRedrawsTheRows() {
+    ListWindow list(sampleState());
+    list.disk.clock.setNow(at(8, 10, 5) + 1);
+    // A refused save publishes only the message, and that redraw rebuilds the texts too.
+    QVERIFY(!list.store().saveLongTerm(std::nullopt, QStringLiteral("   ")));
     QCOMPARE(rowTitled(list.rows(), QStringLiteral("给朋友回个电话"))->detail(),
              QStringLiteral("已到期 · 2026年12月8日 10:05"));
 }
@@ -377,6 +391,10 @@ void TaskListViewTest::buttonsAndMenuCallTheirActions() {
     QCOMPARE(view.newButton()->accessibleName(), QStringLiteral("新建事项"));
     const QList<QAction*> entries = view.newMenu()->actions();
     QCOMPARE(entries.size(), 3);
+    // The rounded pane alone shows, like the other sheets' menus.
+    QVERIFY(view.newMenu()->testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(view.newMenu()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(view.newMenu()->styleSheet(), MenuLook::styleSheet());
     QCOMPARE(entries[0]->text(), QStringLiteral("添加热气球（待办）"));
     QCOMPARE(entries[1]->text(), QStringLiteral("添加飞艇（长期任务）"));
     QCOMPARE(entries[2]->text(), QStringLiteral("添加定时提醒（广告飞机）"));

@@ -4,10 +4,9 @@
 #include "AppViews/SheetKeys.h"
 #include "GlassTheme/FieldLook.h"
 #include "GlassTheme/FlightButton.h"
-#include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightLabel.h"
-#include "GlassTheme/FlightPalette.h"
 #include "GlassTheme/FlightSheet.h"
+#include "GlassTheme/MenuLook.h"
 #include "GlassTheme/SchemeNotifier.h"
 #include "GlassTheme/StoreError.h"
 #include "Models/Clock.h"
@@ -77,13 +76,7 @@ DueView::DueView(AppStore& store, QUuid itemId, std::function<void()> close, con
         });
     }
     later->setMenu(menu);
-    menu->setAttribute(Qt::WA_TranslucentBackground);
-    menu->setWindowFlag(Qt::FramelessWindowHint);
-    menu->setWindowFlag(Qt::NoDropShadowWindowHint);
-    menu->setFont(FlightFont::font(13));
-    // Styled when it opens, so it follows a light/dark switch made while the sheet was open.
-    connect(menu, &QMenu::aboutToShow, this, [this] { menu->setStyleSheet(menuStyleSheet()); });
-    menu->setStyleSheet(menuStyleSheet());
+    MenuLook::apply(menu);
     complete = new FlightButton(QStringLiteral("完成"), FlightButton::Look::prominent, frame);
 
     auto* buttons = new QHBoxLayout;
@@ -103,19 +96,6 @@ DueView::DueView(AppStore& store, QUuid itemId, std::function<void()> close, con
 
     connect(&store, &AppStore::stateChanged, this, [this] { refresh(); });
     refresh();
-}
-
-QString DueView::menuStyleSheet() {
-    const bool dark = FlightPalette::isDark();
-    const QColor base = dark ? QColor(44, 47, 54, 245) : QColor(248, 250, 251, 245);
-    const QColor border = dark ? FlightPalette::white(0.16) : QColor::fromRgbF(0, 0, 0, 0.12f);
-    return QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 9px;"
-                          " padding: 5px; color: %3; }"
-                          "QMenu::item { padding: 5px 22px 5px 12px; border-radius: 5px; }"
-                          "QMenu::item:selected { background: %4; color: white; }")
-        .arg(base.name(QColor::HexArgb), border.name(QColor::HexArgb),
-             FlightPalette::ink().name(QColor::HexArgb),
-             FlightPalette::accent().name(QColor::HexArgb));
 }
 
 const QList<int>& DueView::snoozeChoices() {

@@ -42,7 +42,6 @@ public:
     static constexpr int snoozeButtonWidth = 114;
 
 private:
-    static QString menuStyleSheet();
     void refresh();
     void runThenClose(const std::function<void()>& operation);
 

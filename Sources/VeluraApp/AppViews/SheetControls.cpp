@@ -69,19 +69,6 @@ TimePicker* timePicker(const QString& accessibleLabel, QWidget* parent) {
     return new TimePicker(accessibleLabel, parent);
 }
 
-QString menuStyleSheet() {
-    const bool dark = FlightPalette::isDark();
-    const QColor base = dark ? QColor(44, 47, 54, 245) : QColor(248, 250, 251, 245);
-    const QColor border = dark ? FlightPalette::white(0.16) : QColor::fromRgbF(0, 0, 0, 0.12f);
-    return QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 9px;"
-                          " padding: 5px; color: %3; }"
-                          "QMenu::item { padding: 5px 22px 5px 12px; border-radius: 5px; }"
-                          "QMenu::item:selected { background: %4; color: white; }")
-        .arg(base.name(QColor::HexArgb), border.name(QColor::HexArgb),
-             FlightPalette::ink().name(QColor::HexArgb),
-             FlightPalette::accent().name(QColor::HexArgb));
-}
-
 QHBoxLayout* withStepper(QTimeEdit* picker, QWidget* parent) {
     auto* pair = new QHBoxLayout;
     pair->setContentsMargins(0, 0, 0, 0);

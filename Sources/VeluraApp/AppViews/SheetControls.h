@@ -41,9 +41,6 @@ RoundedField* roundedField(const QString& placeholder, QWidget* parent);
 TimePicker* timePicker(const QString& accessibleLabel, QWidget* parent);
 // The picker followed by a stepper that steps its current section (hours unless the user picked
 // the minutes), wrapping around the day.
-// A pop-up menu on a light or dark rounded pane, the chosen entry in the accent.
-QString menuStyleSheet();
-
 QHBoxLayout* withStepper(QTimeEdit* picker, QWidget* parent);
 
 } // namespace SheetControls

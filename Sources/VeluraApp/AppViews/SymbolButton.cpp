@@ -75,10 +75,12 @@ QSize SymbolButton::sizeHint() const {
     const QFontMetrics metrics(font());
     int width = symbolSize;
     int height = symbolSize;
-    if (!text().isEmpty()) {
-        width += symbolTextGap + metrics.horizontalAdvance(text());
+    // A button's label is a line of text, a symbol alone included, so it matches the text
+    // buttons beside it; a bare symbol takes only its own size.
+    if (!text().isEmpty() || look != Look::bare)
         height = std::max(height, metrics.height());
-    }
+    if (!text().isEmpty())
+        width += symbolTextGap + metrics.horizontalAdvance(text());
     return QSize(width + 2 * horizontalPadding, height + 2 * verticalPadding);
 }
 

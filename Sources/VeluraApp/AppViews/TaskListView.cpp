@@ -1,7 +1,6 @@
 #include "AppViews/TaskListView.h"
 
 #include "AppStore/AppStore.h"
-#include "AppViews/SheetControls.h"
 #include "AppViews/SymbolButton.h"
 #include "AppViews/TaskListEmptyState.h"
 #include "AppViews/TaskListRows.h"
@@ -12,6 +11,7 @@
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/FlightPalette.h"
 #include "GlassTheme/GlassCard.h"
+#include "GlassTheme/MenuLook.h"
 #include "GlassTheme/SchemeNotifier.h"
 #include "GlassTheme/StoreError.h"
 #include "GlassTheme/Symbols.h"
@@ -105,6 +105,8 @@ TaskListView::TaskListView(AppStore& store, Actions listActions, const Clock& cl
     // The store publishes synchronously; rows are refilled in place, never deleted, so a row's
     // own button may cause the change that refills it.
     connect(&store, &AppStore::stateChanged, this, [this] { rebuild(); });
+    // A message alone is a store change too: the texts follow the clock at every redraw.
+    connect(&store, &AppStore::errorMessageChanged, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -163,9 +165,7 @@ QWidget* TaskListView::buildSearchRow() {
     newControl->setAccessibleName(QStringLiteral("新建事项"));
     newControl->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     menu = new QMenu(newControl);
-    menu->setStyleSheet(SheetControls::menuStyleSheet());
-    connect(menu, &QMenu::aboutToShow, menu,
-            [this] { menu->setStyleSheet(SheetControls::menuStyleSheet()); });
+    MenuLook::apply(menu);
     const auto entry = [this](const QString& title, std::function<void()> Actions::*action) {
         menu->addAction(title, this, [this, action] {
             if (const std::function<void()> run = actions.*action)

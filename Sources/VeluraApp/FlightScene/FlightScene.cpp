@@ -360,6 +360,8 @@ void FlightScene::mouseDown(Point at, bool control) {
         showContextMenu(at);
         return;
     }
+    // A press still recorded lost its release: end it before the new one begins.
+    cancelPointerGesture();
     const auto [id, isPlane] = *hit;
     if (isPlane) {
         fire(onPlanePress);

@@ -44,7 +44,7 @@ public:
     static constexpr double ringZ = 450;
     static constexpr double ringRadius = 58;
     // Nodes turned again per frame only because their rotation changed.
-    static constexpr int turnsPerFrame = 8;
+    static constexpr int turnsPerFrame = 6;
 
     // The object under a point: its id and whether it is the reminder plane.
     using Object = std::pair<QUuid, bool>;

@@ -4,6 +4,7 @@
 #include "GlassTheme/FlightPalette.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGraphicsDropShadowEffect>
 #include <QLinearGradient>
@@ -58,6 +59,18 @@ QColor FlightButton::textColor() const {
         return Qt::white;
     }
     return destructive ? FlightPalette::red() : FlightPalette::ink();
+}
+
+bool FlightButton::showsFocusRing() const {
+    return hasFocus() && keyboardFocus;
+}
+
+void FlightButton::focusInEvent(QFocusEvent* event) {
+    // A sheet whose fields are all off hands its first focus to a button when it opens; that
+    // must not look like a highlighted default.
+    keyboardFocus =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QPushButton::focusInEvent(event);
 }
 
 QSize FlightButton::sizeHint() const {
@@ -125,7 +138,7 @@ void FlightButton::paintEvent(QPaintEvent*) {
                                 cornerRadius - 0.5);
     }
 
-    if (hasFocus()) {
+    if (showsFocusRing()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.6), 2.0));
         painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), cornerRadius - 1, cornerRadius - 1);

@@ -22,6 +22,8 @@ public:
     double contentOpacity() const;
     double pressScale() const { return scale; }
     QColor textColor() const;
+    // The focus ring marks only focus that came from the keyboard.
+    bool showsFocusRing() const;
 
     static constexpr double disabledOpacity = 0.38;
     static constexpr double pressedScale = 0.97;
@@ -34,6 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void animatePressed(bool pressed);
@@ -41,6 +44,7 @@ private:
 
     Look buttonLook;
     bool destructive = false;
+    bool keyboardFocus = false;
     double scale = 1.0;
     QVariantAnimation* pressAnimation;
 };

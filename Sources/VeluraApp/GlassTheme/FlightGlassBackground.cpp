@@ -13,10 +13,10 @@ namespace {
 constexpr qreal accentGlowRadius = 460;
 constexpr qreal coralGlowRadius = 320;
 
-// The frosted base: opaque enough to read text over any desktop, translucent enough to let it
-// show through.
+// The frosted base. Nothing behind the window can be blurred, so it is nearly opaque: a sharp
+// balloon title showing through a sheet would fight with the text written on it.
 QColor frostedBase(bool dark) {
-    return dark ? QColor(34, 37, 43, 222) : QColor(242, 245, 247, 214);
+    return dark ? QColor(34, 37, 43, 238) : QColor(242, 245, 247, 236);
 }
 
 } // namespace

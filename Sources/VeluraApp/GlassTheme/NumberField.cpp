@@ -16,6 +16,8 @@ NumberField::NumberField(const QString& title, QWidget* parent)
     validator->setLocale(QLocale::c());
     setValidator(validator);
     setAccessibleName(title);
+    // Like a titled field, an empty one shows its title.
+    setPlaceholderText(title);
     setFont(FlightFont::font(13));
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     applyLook();

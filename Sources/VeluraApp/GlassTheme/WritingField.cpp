@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,12 +41,16 @@ WritingField::WritingField(const QString& placeholder, QWidget* parent)
     setFocusProxy(textEditor);
     applyColors();
 
-    connect(textEditor, &QPlainTextEdit::textChanged, this,
-            [this] { Q_EMIT textChanged(textEditor->toPlainText()); });
+    connect(textEditor, &QPlainTextEdit::textChanged, this, [this] { Q_EMIT textChanged(text()); });
 }
 
 QString WritingField::text() const {
-    return textEditor->toPlainText();
+    // The raw text keeps no-break spaces, which the plain text would turn into ordinary ones;
+    // only the document's own line and paragraph separators become newlines.
+    QString text = textEditor->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text;
 }
 
 void WritingField::setText(const QString& text) {
