@@ -29,12 +29,19 @@ QImage load(const QString& name) {
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-// Colour histogram of the clearly opaque pixels, 4 levels per channel, normalised to sum 1.
+// Where a front carries its name plate; a back shows envelope there instead, so colour
+// comparisons between the two leave it out.
+const QRect plateArea(40, 130, 360, 270);
+
+// Colour histogram of the clearly opaque pixels outside the plate area, 4 levels per channel,
+// normalised to sum 1.
 QList<double> histogram(const QImage& image) {
     QList<double> bins(64, 0.0);
     double total = 0;
     for (int y = 0; y < image.height(); y += 2)
         for (int x = 0; x < image.width(); x += 2) {
+            if (plateArea.contains(x, y))
+                continue;
             const QRgb p = image.pixel(x, y);
             if (qAlpha(p) < 200)
                 continue;
@@ -140,21 +147,24 @@ void ArtworkTest::everyBackMatchesItsOwnFront() {
 }
 
 void ArtworkTest::titleAreaOfEveryFrontIsLight() {
-    // Titles are dark brown letters centred a little above the middle of the balloon.
+    // Titles are dark brown letters centred a little above the middle of the balloon, up to two
+    // full-width lines; the deadline hangs under them, reaching furthest down on small balloons.
+    const QRect areas[] = {QRect(80, 165, 280, 128), QRect(117, 324, 206, 38)};
     for (int skin = 0; skin < 24; ++skin) {
         const QImage front = load(balloonName(skin, false));
-        const QRect title(220 - 110, 190, 220, 70);
-        double sum = 0;
-        int count = 0;
-        for (int y = title.top(); y <= title.bottom(); y += 2)
-            for (int x = title.left(); x <= title.right(); x += 2) {
-                sum += qGray(front.pixel(x, y));
-                ++count;
-            }
-        QVERIFY2(
-            sum / count > 170,
-            qPrintable(
-                QStringLiteral("%1: mean grey %2").arg(balloonName(skin, false)).arg(sum / count)));
+        for (const QRect& area : areas) {
+            double sum = 0;
+            int count = 0;
+            for (int y = area.top(); y <= area.bottom(); y += 2)
+                for (int x = area.left(); x <= area.right(); x += 2) {
+                    sum += qGray(front.pixel(x, y));
+                    ++count;
+                }
+            QVERIFY2(sum / count > 170, qPrintable(QStringLiteral("%1 at y %2: mean grey %3")
+                                                       .arg(balloonName(skin, false))
+                                                       .arg(area.top())
+                                                       .arg(sum / count)));
+        }
     }
 }
 

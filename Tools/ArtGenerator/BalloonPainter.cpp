@@ -22,15 +22,11 @@ constexpr int supersample = 2;
 // to the mouth.
 constexpr float centreX = 220;
 constexpr float crownY = 8;
-constexpr float equatorY = 204;
+constexpr float equatorY = 214;
 constexpr float mouthY = 446;
 constexpr float equatorRadius = 212;
 constexpr float mouthRadius = 46;
 constexpr float domeExponent = 2.2f;
-
-// Where the title sits: the plate is centred a little below the title's line so the deadline
-// label under it stays on the plate too.
-constexpr float plateCentreY = 244;
 
 float envelopeRadius(float y) {
     if (y < crownY || y > mouthY)
@@ -41,9 +37,10 @@ float envelopeRadius(float y) {
                std::pow(std::max(0.0f, 1 - std::pow(t, domeExponent)), 1 / domeExponent);
     }
     const float t = (y - equatorY) / (mouthY - equatorY);
-    // Full just below the equator, then an almost straight cone into the mouth.
+    // Full well below the equator, so the plate has room for the deadline under the title, then
+    // a rounded taper into the mouth.
     const float shoulder = std::cos(t * pi / 2);
-    const float g = 0.55f * shoulder * shoulder + 0.45f * shoulder * (1 - 0.25f * t * t);
+    const float g = std::pow(shoulder, 0.75f) * (1 - 0.2f * t * t);
     return mouthRadius + (equatorRadius - mouthRadius) * g;
 }
 
@@ -92,20 +89,23 @@ private:
     std::array<float, samples> table{};
 };
 
+// The scene centres a title of up to two full-width lines at y 228 and hangs the deadline label
+// under it: at the smallest labelled size the ink spans about y 160-365, ±140 px across the
+// title and ±103 px across the label. Every plate holds that with its trim clear of the ink.
 struct PlateGeometry {
-    float exponent, halfWidth, halfHeight, centreY;
+    float exponent, halfWidth, halfHeightUp, halfHeightDown, centreY;
 };
 
 PlateGeometry plateGeometry(PlateShape shape) {
     switch (shape) {
     case PlateShape::oval:
-        return {2.2f, 152, 88, plateCentreY};
+        return {3.0f, 188, 128, 136, 262};
     case PlateShape::cushion:
-        return {3.4f, 146, 82, plateCentreY};
+        return {4.0f, 184, 128, 120, 268};
     case PlateShape::band:
-        return {0, 172, 64, plateCentreY - 4};
+        return {0, 180, 124, 110, 270};
     }
-    return {2, 150, 90, plateCentreY};
+    return {3.0f, 188, 128, 136, 262};
 }
 
 // Signed distance in pixels from the plate's rim, positive inside.
@@ -113,14 +113,15 @@ float plateDistance(const PlateGeometry& g, float sinView, float y) {
     const float radiusAtCentre = envelopeRadius(g.centreY);
     const float angleLimit = std::asin(std::min(g.halfWidth / radiusAtCentre, 0.97f));
     const float a = std::fabs(std::asin(std::clamp(sinView, -1.0f, 1.0f))) / angleLimit;
-    const float b = std::fabs(y - g.centreY) / g.halfHeight;
+    const float halfHeight = y < g.centreY ? g.halfHeightUp : g.halfHeightDown;
+    const float b = std::fabs(y - g.centreY) / halfHeight;
     if (g.exponent == 0) {
         // A banner wrapped round the front, its ends cut into swallowtails.
         const float end = 1 - 0.24f * (1 - b);
-        return std::min((1 - b) * g.halfHeight, (end - a) * g.halfWidth);
+        return std::min((1 - b) * halfHeight, (end - a) * g.halfWidth);
     }
     const float r = std::pow(std::pow(a, g.exponent) + std::pow(b, g.exponent), 1 / g.exponent);
-    return (1 - r) * std::min(g.halfWidth, g.halfHeight);
+    return (1 - r) * std::min(g.halfWidth, halfHeight);
 }
 
 Rgb plateColour(const BalloonSkin& skin, float distance, Rgb under) {
