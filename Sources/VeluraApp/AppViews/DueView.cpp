@@ -1,6 +1,7 @@
 #include "AppViews/DueView.h"
 
 #include "AppStore/AppStore.h"
+#include "AppViews/SheetActions.h"
 #include "AppViews/SheetKeys.h"
 #include "GlassTheme/FieldLook.h"
 #include "GlassTheme/FlightButton.h"
@@ -120,8 +121,5 @@ void DueView::refresh() {
 }
 
 void DueView::runThenClose(const std::function<void()>& operation) {
-    operation();
-    if (!store.errorMessage()) {
-        closeSheet();
-    }
+    SheetActions::runThenClose(store, operation, closeSheet);
 }

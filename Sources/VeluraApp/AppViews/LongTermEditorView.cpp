@@ -1,6 +1,7 @@
 #include "AppViews/LongTermEditorView.h"
 
 #include "AppStore/AppStore.h"
+#include "AppViews/SheetActions.h"
 #include "AppViews/SheetKeys.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightSheet.h"
@@ -38,19 +39,10 @@ LongTermEditorView::LongTermEditorView(AppStore& store, std::optional<QUuid> ite
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(buttonSpacing);
     if (id) {
-        deleteItem =
-            new FlightButton(QStringLiteral("删除"), FlightButton::Look::borderless, frame);
-        deleteItem->setDestructive(true);
-        complete = new FlightButton(QStringLiteral("完成"), FlightButton::Look::plain, frame);
-        buttons->addWidget(deleteItem);
-        buttons->addWidget(complete);
-        const QUuid itemToChange = *id;
-        connect(deleteItem, &QAbstractButton::clicked, this, [this, itemToChange] {
-            runThenClose([this, itemToChange] { this->store.deleteItem(itemToChange); });
-        });
-        connect(complete, &QAbstractButton::clicked, this, [this, itemToChange] {
-            runThenClose([this, itemToChange] { this->store.completeItem(itemToChange); });
-        });
+        const SheetActions::ItemButtons itemButtons =
+            SheetActions::addItemButtons(buttons, frame, store, *id, [this] { closeSheet(); });
+        deleteItem = itemButtons.deleteButton;
+        complete = itemButtons.completeButton;
     }
     buttons->addStretch(1);
     cancel = new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, frame);
@@ -77,13 +69,6 @@ void LongTermEditorView::refresh() {
 
 void LongTermEditorView::saveLongTerm() {
     if (store.saveLongTerm(id, field->text())) {
-        closeSheet();
-    }
-}
-
-void LongTermEditorView::runThenClose(const std::function<void()>& operation) {
-    operation();
-    if (!store.errorMessage()) {
         closeSheet();
     }
 }

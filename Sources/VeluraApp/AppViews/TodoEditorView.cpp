@@ -2,6 +2,7 @@
 
 #include "AppStore/AppStore.h"
 #include "AppViews/DeadlinePicker.h"
+#include "AppViews/SheetActions.h"
 #include "AppViews/SheetKeys.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightLabel.h"
@@ -81,24 +82,20 @@ TodoEditorView::TodoEditorView(AppStore& store, QUuid slotId, std::function<void
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(buttonSpacing);
     if (existing) {
-        deleteItem =
-            new FlightButton(QStringLiteral("删除"), FlightButton::Look::borderless, frame);
-        deleteItem->setDestructive(true);
-        complete = new FlightButton(QStringLiteral("完成"), FlightButton::Look::plain, frame);
-        buttons->addWidget(deleteItem);
-        buttons->addWidget(complete);
-        const QUuid id = *existing;
-        connect(deleteItem, &QAbstractButton::clicked, this,
-                [this, id] { runThenClose([this, id] { this->store.deleteItem(id); }); });
-        connect(complete, &QAbstractButton::clicked, this,
-                [this, id] { runThenClose([this, id] { this->store.completeItem(id); }); });
+        const SheetActions::ItemButtons itemButtons = SheetActions::addItemButtons(
+            buttons, frame, store, *existing, [this] { closeSheet(); });
+        deleteItem = itemButtons.deleteButton;
+        complete = itemButtons.completeButton;
     } else {
         removeBalloon =
             new FlightButton(QStringLiteral("移除气球"), FlightButton::Look::borderless, frame);
         removeBalloon->setDestructive(true);
         buttons->addWidget(removeBalloon);
-        connect(removeBalloon, &QAbstractButton::clicked, this,
-                [this] { runThenClose([this] { this->store.removeBalloon(this->slotId); }); });
+        connect(removeBalloon, &QAbstractButton::clicked, this, [this] {
+            SheetActions::runThenClose(
+                this->store, [this] { this->store.removeBalloon(this->slotId); },
+                [this] { closeSheet(); });
+        });
     }
     buttons->addStretch(1);
     cancel = new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, frame);
@@ -147,13 +144,6 @@ void TodoEditorView::saveTodo() {
     const std::optional<Date> dueAt =
         deadlineOn ? std::optional<Date>(chosenDeadline) : std::nullopt;
     if (store.saveTodo(slotId, field->text(), dueAt)) {
-        closeSheet();
-    }
-}
-
-void TodoEditorView::runThenClose(const std::function<void()>& operation) {
-    operation();
-    if (!store.errorMessage()) {
         closeSheet();
     }
 }
