@@ -2,7 +2,6 @@
 
 #include "AppStore/AppStore.h"
 #include "AppViews/SheetActions.h"
-#include "AppViews/SheetKeys.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightSheet.h"
 #include "GlassTheme/StoreError.h"
@@ -44,17 +43,11 @@ LongTermEditorView::LongTermEditorView(AppStore& store, std::optional<QUuid> ite
         deleteItem = itemButtons.deleteButton;
         complete = itemButtons.completeButton;
     }
-    buttons->addStretch(1);
-    cancel = new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, frame);
-    save = new FlightButton(QStringLiteral("保存"), FlightButton::Look::prominent, frame);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
+    const SheetActions::EditorButtons closing = SheetActions::addCancelAndSave(
+        buttons, this, frame, [this] { closeSheet(); }, [this] { saveLongTerm(); });
+    cancel = closing.cancelButton;
+    save = closing.saveButton;
     frame->addRow(buttons);
-
-    connect(cancel, &QAbstractButton::clicked, this, [this] { closeSheet(); });
-    connect(save, &QAbstractButton::clicked, this, [this] { saveLongTerm(); });
-    SheetKeys::bindCancel(this, cancel);
-    SheetKeys::bindCommandReturn(this, save);
     connect(field, &WritingField::textChanged, this, [this] { refresh(); });
     refresh();
 }

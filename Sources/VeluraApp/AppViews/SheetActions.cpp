@@ -1,6 +1,7 @@
 #include "AppViews/SheetActions.h"
 
 #include "AppStore/AppStore.h"
+#include "AppViews/SheetKeys.h"
 #include "GlassTheme/FlightButton.h"
 
 #include <QBoxLayout>
@@ -36,6 +37,23 @@ ItemButtons addItemButtons(QBoxLayout* row, QWidget* parent, AppStore& store, QU
                          runThenClose(
                              store, [&store, itemId] { store.completeItem(itemId); }, close);
                      });
+    return buttons;
+}
+
+EditorButtons addCancelAndSave(QBoxLayout* row, QWidget* sheet, QWidget* parent,
+                               std::function<void()> close, std::function<void()> save) {
+    EditorButtons buttons;
+    buttons.cancelButton =
+        new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, parent);
+    buttons.saveButton =
+        new FlightButton(QStringLiteral("保存"), FlightButton::Look::prominent, parent);
+    row->addStretch(1);
+    row->addWidget(buttons.cancelButton);
+    row->addWidget(buttons.saveButton);
+    QObject::connect(buttons.cancelButton, &QAbstractButton::clicked, sheet, std::move(close));
+    QObject::connect(buttons.saveButton, &QAbstractButton::clicked, sheet, std::move(save));
+    SheetKeys::bindCancel(sheet, buttons.cancelButton);
+    SheetKeys::bindCommandReturn(sheet, buttons.saveButton);
     return buttons;
 }
 

@@ -3,7 +3,6 @@
 #include "AppStore/AppStore.h"
 #include "AppViews/DeadlinePicker.h"
 #include "AppViews/SheetActions.h"
-#include "AppViews/SheetKeys.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/FlightSheet.h"
@@ -97,17 +96,11 @@ TodoEditorView::TodoEditorView(AppStore& store, QUuid slotId, std::function<void
                 [this] { closeSheet(); });
         });
     }
-    buttons->addStretch(1);
-    cancel = new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, frame);
-    save = new FlightButton(QStringLiteral("保存"), FlightButton::Look::prominent, frame);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
+    const SheetActions::EditorButtons closing = SheetActions::addCancelAndSave(
+        buttons, this, frame, [this] { closeSheet(); }, [this] { saveTodo(); });
+    cancel = closing.cancelButton;
+    save = closing.saveButton;
     frame->addRow(buttons);
-
-    connect(cancel, &QAbstractButton::clicked, this, [this] { closeSheet(); });
-    connect(save, &QAbstractButton::clicked, this, [this] { saveTodo(); });
-    SheetKeys::bindCancel(this, cancel);
-    SheetKeys::bindCommandReturn(this, save);
 
     connect(field, &WritingField::textChanged, this, [this] { refresh(); });
     connect(toggle, &QAbstractButton::toggled, this, [this](bool on) {
