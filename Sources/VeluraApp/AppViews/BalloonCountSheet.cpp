@@ -9,7 +9,6 @@
 #include "GlassTheme/StoreError.h"
 
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int buttonSpacing = 8;
@@ -27,10 +26,7 @@ BalloonCountSheet::BalloonCountSheet(AppStore& store, const Texts& texts,
     , error(new StoreError(store, frame))
     , cancel(new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, frame))
     , primary(new FlightButton(texts.action, FlightButton::Look::prominent, frame)) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    frame->fillParent();
 
     noticeText->setWordWrap(true);
     frame->addRow(card);

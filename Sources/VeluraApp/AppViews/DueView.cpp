@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int buttonSpacing = 10;
@@ -30,13 +29,10 @@ DueView::DueView(AppStore& store, QUuid itemId, std::function<void()> close, con
     , itemId(itemId)
     , closeSheet(std::move(close))
     , clock(clock) {
-    setAttribute(Qt::WA_TranslucentBackground);
     frame = new FlightSheet(
         QStringLiteral("到时间了"), QString(), QStringLiteral("bell.badge"),
         [this] { closeSheet(); }, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    frame->fillParent();
 
     titleText = new FlightLabel(QString(), 21, FlightLabel::Tone::ink, nullptr, QFont::DemiBold);
     titleText->setWordWrap(true);

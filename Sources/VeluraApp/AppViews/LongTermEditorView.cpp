@@ -8,7 +8,6 @@
 #include "GlassTheme/WritingField.h"
 
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int buttonSpacing = 8;
@@ -20,13 +19,10 @@ LongTermEditorView::LongTermEditorView(AppStore& store, std::optional<QUuid> ite
     , store(store)
     , id(itemId)
     , closeSheet(std::move(close)) {
-    setAttribute(Qt::WA_TranslucentBackground);
     frame = new FlightSheet(
         QStringLiteral("长期任务"), QStringLiteral("留给值得坚持的事"), QStringLiteral("flag"),
         [this] { closeSheet(); }, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    frame->fillParent();
 
     field = new WritingField(QStringLiteral("一直想做的事"), frame);
     field->setText(title);

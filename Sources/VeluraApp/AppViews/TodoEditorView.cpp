@@ -31,7 +31,6 @@ TodoEditorView::TodoEditorView(AppStore& store, QUuid slotId, std::function<void
     , slotId(slotId)
     , closeSheet(std::move(close))
     , clock(clock) {
-    setAttribute(Qt::WA_TranslucentBackground);
 
     std::optional<TaskItem> item;
     for (const BalloonSlot& slot : store.state().slots) {
@@ -51,9 +50,7 @@ TodoEditorView::TodoEditorView(AppStore& store, QUuid slotId, std::function<void
     frame = new FlightSheet(
         existing ? QStringLiteral("编辑待办") : QStringLiteral("写一件待办"),
         QStringLiteral("Nubiro"), QStringLiteral("balloon"), [this] { closeSheet(); }, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    frame->fillParent();
 
     field = new WritingField(QStringLiteral("写下一件要做的事"), frame);
     field->setText(item ? item->title : QString());

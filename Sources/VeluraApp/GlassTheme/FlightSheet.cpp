@@ -100,6 +100,14 @@ FlightSheet::FlightSheet(const QString& title, const QString& subtitle, const QS
     applyColors();
 }
 
+void FlightSheet::fillParent() {
+    QWidget* host = parentWidget();
+    host->setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(this);
+}
+
 void FlightSheet::addRow(QWidget* row) {
     rows->addWidget(row);
 }
