@@ -104,8 +104,7 @@ void SegmentedPicker::paintEvent(QPaintEvent*) {
 }
 
 void SegmentedPicker::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange ||
-        event->type() == QEvent::ApplicationPaletteChange) {
+    if (FlightPalette::isSchemeEvent(event)) {
         update();
         for (QAbstractButton* button : buttons)
             button->update();

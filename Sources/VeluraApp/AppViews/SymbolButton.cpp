@@ -141,8 +141,7 @@ void SymbolButton::paintEvent(QPaintEvent*) {
 }
 
 void SymbolButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange ||
-        event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::EnabledChange)
+    if (FlightPalette::isSchemeEvent(event) || event->type() == QEvent::EnabledChange)
         update();
     QAbstractButton::changeEvent(event);
 }

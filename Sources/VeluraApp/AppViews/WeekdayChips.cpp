@@ -72,7 +72,7 @@ void WeekdayChip::paintEvent(QPaintEvent*) {
 }
 
 void WeekdayChip::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+    if (FlightPalette::isSchemeEvent(event))
         update();
     QAbstractButton::changeEvent(event);
 }
