@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -62,7 +64,11 @@ std::optional<PlaneFlight> planeOf(const FlightWorld& world, double elapsed) {
     return plane;
 }
 
+// Argument 1: Qt's fills on one helper thread, as the app runs them (calmer on the processor);
+// 0: Qt's default pool (a little faster on the wall clock, at a higher processor cost).
 void renderAndPaintStressSky(benchmark::State& state) {
+    QThreadPool::globalInstance()->setMaxThreadCount(state.range(0) ? 1
+                                                                    : QThread::idealThreadCount());
     FlightArt art(artFolder());
     FlightWorld world(71);
     QHash<QUuid, TaskItem> items;
@@ -118,7 +124,7 @@ void renderAndPaintStressSky(benchmark::State& state) {
     if (const QByteArray path = qgetenv("SCENE_SNAPSHOT"); !path.isEmpty())
         frame.save(QString::fromLocal8Bit(path), "PNG");
 }
-BENCHMARK(renderAndPaintStressSky)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(renderAndPaintStressSky)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

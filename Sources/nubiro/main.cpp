@@ -6,6 +6,7 @@
 #include "Platform/PlatformServices.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    // Qt splits large fills across its global thread pool; for sprites this size waking the
+    // helpers costs more than it saves, about half of the sky's processor time.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     // There is no status item yet to bring the preview back, so closing it is the way out;
     // without this the process would live on with nothing on screen.
     app.setQuitOnLastWindowClosed(true);

@@ -93,6 +93,41 @@ private Q_SLOTS:
         QVERIFY(!editor.listWindow());
     }
 
+    void aMessageThatReturnsLaterDoesNotReopenTheList() {
+        auto delegate = launch(directory.filePath(QStringLiteral("returning")));
+        AppStore& store = *delegate->appStore();
+        EditorCoordinator& editor = *delegate->editorCoordinator();
+        store.removeBalloon(QUuid::createUuid());
+        const auto first = store.errorMessage();
+        QCoreApplication::processEvents();
+        QVERIFY(editor.listWindow());
+        editor.listWindow()->close();
+
+        store.addBalloons(0);
+        QVERIFY(store.errorMessage() && store.errorMessage() != first);
+        QCoreApplication::processEvents();
+        QVERIFY(editor.listWindow());
+        editor.listWindow()->close();
+
+        store.removeBalloon(QUuid::createUuid());
+        QCOMPARE(store.errorMessage(), first);
+        QCoreApplication::processEvents();
+        QVERIFY(!editor.listWindow());
+    }
+
+    void anUnreadableStateFileOpensTheListAtLaunch() {
+        const QString qa = directory.filePath(QStringLiteral("unreadable"));
+        QDir().mkpath(qa);
+        QFile file(qa + QStringLiteral("/state.json"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{ this is not a state");
+        file.close();
+        auto delegate = launch(qa);
+        QVERIFY(delegate->appStore()->errorMessage().has_value());
+        QVERIFY(delegate->editorCoordinator()->listWindow());
+        QVERIFY(delegate->editorCoordinator()->listWindow()->isVisible());
+    }
+
     void aMessageWhileAnEditorShowsIsNotRecorded() {
         auto delegate = launch(directory.filePath(QStringLiteral("editing")));
         AppStore& store = *delegate->appStore();

@@ -173,6 +173,18 @@ private Q_SLOTS:
         QCOMPARE(h.store->item(h.overdue.id)->acknowledgedDueAt, h.overdue.dueAt);
     }
 
+    void aCloseCommandOnTheDueSheetAcknowledgesIt() {
+        Harness h;
+        h.coordinator->showDue(h.overdue.id, Point{700, 500});
+        QPointer<FlightEditorWindow> due = h.coordinator->editorWindow();
+        due->close(); // as the window manager's close button would
+        QVERIFY(!h.coordinator->editorWindow());
+        QVERIFY(!h.coordinator->isShowingDue());
+        QVERIFY(!h.coordinator->hasRecordedScreen(due));
+        QCOMPARE(h.closes, 1);
+        QCOMPARE(h.store->item(h.overdue.id)->acknowledgedDueAt, h.overdue.dueAt);
+    }
+
     void aFailedAcknowledgementKeepsTheDueSheet() {
         Harness h;
         h.coordinator->showDue(h.overdue.id, Point{700, 500});
@@ -290,6 +302,31 @@ private Q_SLOTS:
         h.coordinator->showTodo(h.first.id, near);
         QCOMPARE(h.frame(h.coordinator->editorWindow()), expected);
         QCOMPARE(h.coordinator->recordedScreen(h.coordinator->editorWindow()), laptop().number);
+    }
+
+    void editorSheetsAnnounceThemselvesPlacedButNotYetShown() {
+        Harness h;
+        QList<std::pair<Rect, bool>> seen;
+        h.coordinator->onBeginEditing = [&] {
+            FlightEditorWindow* window = h.coordinator->editorWindow();
+            QVERIFY(window);
+            seen.append({h.frame(window), window->isVisible()});
+        };
+        h.coordinator->showList();
+        h.coordinator->showAddBalloons();
+        h.coordinator->showRemoveBalloons();
+        QVERIFY(seen.isEmpty());
+
+        h.coordinator->showTodo(h.first.id, Point{300, 400});
+        h.coordinator->showLongTerm(h.longTerm.id, Point{300, 400});
+        h.coordinator->showReminder(std::nullopt, Point{300, 400});
+        h.coordinator->showDue(h.overdue.id, Point{300, 400});
+        QCOMPARE(seen.size(), 4);
+        QCOMPARE(seen.at(0), std::make_pair(Rect(335, 165, 490, 470), false));
+        // The due sheet: bottom centre, 26 above the inset bottom edge.
+        QCOMPARE(seen.at(3), std::make_pair(Rect(720 - 250, 88 + 26, 500, 290), false));
+        QVERIFY(h.coordinator->isEditorVisible());
+        QVERIFY(h.coordinator->isShowingDue());
     }
 
     void aSheetTallerThanTheAreaShrinks() {

@@ -3,7 +3,9 @@
 #include "GlassTheme/FlightPalette.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QLinearGradient>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -27,7 +29,48 @@ FlightGlassBackground::FlightGlassBackground(QWidget* parent)
 }
 
 void FlightGlassBackground::paint(QPainter& painter, const QRectF& rect) {
+    struct Picture {
+        QSize size;
+        qreal ratio = 1;
+        bool dark = false;
+        QImage image;
+    };
+    // A few sizes at once: the preview window and the sheets that are open beside it.
+    static QList<Picture> pictures;
+    constexpr qsizetype keptPictures = 4;
+
     const bool dark = FlightPalette::isDark();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize size = rect.size().toSize();
+    if (size.isEmpty())
+        return;
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const Picture& picture = pictures.at(i);
+        if (picture.size == size && picture.ratio == ratio && picture.dark == dark) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0) {
+        QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter picturePainter(&image);
+        paintPane(picturePainter, QRectF(QPointF(0, 0), QSizeF(size)), dark);
+        picturePainter.end();
+        pictures.prepend(Picture{size, ratio, dark, image});
+        if (pictures.size() > keptPictures)
+            pictures.removeLast();
+        found = 0;
+    } else if (found > 0) {
+        pictures.move(found, 0);
+        found = 0;
+    }
+    painter.drawImage(rect.topLeft(), pictures.first().image);
+}
+
+void FlightGlassBackground::paintPane(QPainter& painter, const QRectF& rect, bool dark) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 

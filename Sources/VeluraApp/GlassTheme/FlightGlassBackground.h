@@ -15,9 +15,14 @@ public:
     static constexpr qreal cornerRadius = 24;
     static double sheenOpacity(bool dark) { return dark ? 0.08 : 0.32; }
 
+    // Draws from a picture made once per size and scheme: the gradients are costly and the pane
+    // behind the sky's canvas is repainted under every frame's changed areas.
     static void paint(QPainter& painter, const QRectF& rect);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+
+private:
+    static void paintPane(QPainter& painter, const QRectF& rect, bool dark);
 };
