@@ -1,6 +1,7 @@
 #include "AppViews/DueView.h"
 
 #include "AppStore/AppStore.h"
+#include "AppViews/SheetActions.h"
 #include "AppViews/SheetKeys.h"
 #include "GlassTheme/FieldLook.h"
 #include "GlassTheme/FlightButton.h"
@@ -16,7 +17,6 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int buttonSpacing = 10;
@@ -29,13 +29,10 @@ DueView::DueView(AppStore& store, QUuid itemId, std::function<void()> close, con
     , itemId(itemId)
     , closeSheet(std::move(close))
     , clock(clock) {
-    setAttribute(Qt::WA_TranslucentBackground);
     frame = new FlightSheet(
         QStringLiteral("到时间了"), QString(), QStringLiteral("bell.badge"),
         [this] { closeSheet(); }, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    frame->fillParent();
 
     titleText = new FlightLabel(QString(), 21, FlightLabel::Tone::ink, nullptr, QFont::DemiBold);
     titleText->setWordWrap(true);
@@ -120,8 +117,5 @@ void DueView::refresh() {
 }
 
 void DueView::runThenClose(const std::function<void()>& operation) {
-    operation();
-    if (!store.errorMessage()) {
-        closeSheet();
-    }
+    SheetActions::runThenClose(store, operation, closeSheet);
 }

@@ -1,14 +1,13 @@
 #include "AppViews/LongTermEditorView.h"
 
 #include "AppStore/AppStore.h"
-#include "AppViews/SheetKeys.h"
+#include "AppViews/SheetActions.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightSheet.h"
 #include "GlassTheme/StoreError.h"
 #include "GlassTheme/WritingField.h"
 
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace {
 constexpr int buttonSpacing = 8;
@@ -20,13 +19,10 @@ LongTermEditorView::LongTermEditorView(AppStore& store, std::optional<QUuid> ite
     , store(store)
     , id(itemId)
     , closeSheet(std::move(close)) {
-    setAttribute(Qt::WA_TranslucentBackground);
     frame = new FlightSheet(
         QStringLiteral("长期任务"), QStringLiteral("留给值得坚持的事"), QStringLiteral("flag"),
         [this] { closeSheet(); }, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    frame->fillParent();
 
     field = new WritingField(QStringLiteral("一直想做的事"), frame);
     field->setText(title);
@@ -38,31 +34,16 @@ LongTermEditorView::LongTermEditorView(AppStore& store, std::optional<QUuid> ite
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(buttonSpacing);
     if (id) {
-        deleteItem =
-            new FlightButton(QStringLiteral("删除"), FlightButton::Look::borderless, frame);
-        deleteItem->setDestructive(true);
-        complete = new FlightButton(QStringLiteral("完成"), FlightButton::Look::plain, frame);
-        buttons->addWidget(deleteItem);
-        buttons->addWidget(complete);
-        const QUuid itemToChange = *id;
-        connect(deleteItem, &QAbstractButton::clicked, this, [this, itemToChange] {
-            runThenClose([this, itemToChange] { this->store.deleteItem(itemToChange); });
-        });
-        connect(complete, &QAbstractButton::clicked, this, [this, itemToChange] {
-            runThenClose([this, itemToChange] { this->store.completeItem(itemToChange); });
-        });
+        const SheetActions::ItemButtons itemButtons =
+            SheetActions::addItemButtons(buttons, frame, store, *id, [this] { closeSheet(); });
+        deleteItem = itemButtons.deleteButton;
+        complete = itemButtons.completeButton;
     }
-    buttons->addStretch(1);
-    cancel = new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, frame);
-    save = new FlightButton(QStringLiteral("保存"), FlightButton::Look::prominent, frame);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
+    const SheetActions::EditorButtons closing = SheetActions::addCancelAndSave(
+        buttons, this, frame, [this] { closeSheet(); }, [this] { saveLongTerm(); });
+    cancel = closing.cancelButton;
+    save = closing.saveButton;
     frame->addRow(buttons);
-
-    connect(cancel, &QAbstractButton::clicked, this, [this] { closeSheet(); });
-    connect(save, &QAbstractButton::clicked, this, [this] { saveLongTerm(); });
-    SheetKeys::bindCancel(this, cancel);
-    SheetKeys::bindCommandReturn(this, save);
     connect(field, &WritingField::textChanged, this, [this] { refresh(); });
     refresh();
 }
@@ -77,13 +58,6 @@ void LongTermEditorView::refresh() {
 
 void LongTermEditorView::saveLongTerm() {
     if (store.saveLongTerm(id, field->text())) {
-        closeSheet();
-    }
-}
-
-void LongTermEditorView::runThenClose(const std::function<void()>& operation) {
-    operation();
-    if (!store.errorMessage()) {
         closeSheet();
     }
 }

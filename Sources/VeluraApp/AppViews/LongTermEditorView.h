@@ -35,7 +35,6 @@ public:
 private:
     void refresh();
     void saveLongTerm();
-    void runThenClose(const std::function<void()>& operation);
 
     AppStore& store;
     std::optional<QUuid> id;

@@ -3,6 +3,7 @@
 #include "AppViews/AccessibleValue.h"
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/FocusRing.h"
 #include "GlassTheme/SchemeNotifier.h"
 
 #include <QEvent>
@@ -44,11 +45,8 @@ protected:
             painter.setBrush(dark ? QColor::fromRgbF(1, 1, 1, 0.2f) : QColor(Qt::white));
             painter.drawRoundedRect(box, segmentRadius, segmentRadius);
         }
-        if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.6), 1.5));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), segmentRadius,
-                                    segmentRadius);
+        if (FocusRing::isShown(this)) {
+            FocusRing::paint(painter, QRectF(rect()).adjusted(1, 1, -1, -1), segmentRadius);
         }
         painter.setFont(font());
         painter.setPen(isChecked() ? FlightPalette::ink() : FlightPalette::muted());
@@ -106,8 +104,7 @@ void SegmentedPicker::paintEvent(QPaintEvent*) {
 }
 
 void SegmentedPicker::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange ||
-        event->type() == QEvent::ApplicationPaletteChange) {
+    if (FlightPalette::isSchemeEvent(event)) {
         update();
         for (QAbstractButton* button : buttons)
             button->update();

@@ -3,6 +3,7 @@
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/FocusRing.h"
 #include "GlassTheme/GlassCard.h"
 #include "GlassTheme/SchemeNotifier.h"
 #include "GlassTheme/Symbols.h"
@@ -107,10 +108,8 @@ void SymbolButton::paintEvent(QPaintEvent*) {
         painter.setBrush(FlightPalette::withOpacity(FlightPalette::ink(), 0.06));
         painter.drawRoundedRect(bounds, radius, radius);
     }
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.6), 1.5));
-        painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), radius, radius);
+    if (FocusRing::isShown(this)) {
+        FocusRing::paint(painter, bounds.adjusted(1, 1, -1, -1), radius);
     }
 
     const QFontMetrics metrics(font());
@@ -142,8 +141,7 @@ void SymbolButton::paintEvent(QPaintEvent*) {
 }
 
 void SymbolButton::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange ||
-        event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::EnabledChange)
+    if (FlightPalette::isSchemeEvent(event) || event->type() == QEvent::EnabledChange)
         update();
     QAbstractButton::changeEvent(event);
 }

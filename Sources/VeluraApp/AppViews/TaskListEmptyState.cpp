@@ -1,12 +1,8 @@
 #include "AppViews/TaskListEmptyState.h"
 
 #include "GlassTheme/FlightLabel.h"
-#include "GlassTheme/FlightPalette.h"
-#include "GlassTheme/GlassCard.h"
-#include "GlassTheme/SchemeNotifier.h"
-#include "GlassTheme/Symbols.h"
+#include "GlassTheme/SymbolTile.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,37 +14,12 @@ constexpr double tileSymbolOpacity = 0.75;
 constexpr int spacing = 16;
 constexpr int textSpacing = 7;
 
-class SymbolTile : public QWidget {
-public:
-    explicit SymbolTile(const QString* symbol, QWidget* parent)
-        : QWidget(parent)
-        , symbol(symbol) {
-        setFixedSize(tileSide, tileSide);
-        connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
-                qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        GlassCard::paintFill(painter, rect(), tileRadius);
-        GlassCard::paintBorder(painter, rect(), tileRadius);
-        const QPixmap image = Symbols::pixmap(
-            *symbol, FlightPalette::withOpacity(FlightPalette::accent(), tileSymbolOpacity),
-            tileSymbolSize, devicePixelRatioF());
-        painter.drawPixmap(
-            QPointF((width() - tileSymbolSize) / 2.0, (height() - tileSymbolSize) / 2.0), image);
-    }
-
-private:
-    const QString* symbol;
-};
-
 } // namespace
 
 TaskListEmptyState::TaskListEmptyState(QWidget* parent)
     : QWidget(parent)
-    , tile(new SymbolTile(&symbolName, this))
+    , tile(new SymbolTile(QString(), {tileSide, tileRadius, tileSymbolSize, tileSymbolOpacity},
+                          this))
     , mainText(new FlightLabel(QString(), 15, FlightLabel::Tone::ink, this, QFont::Medium))
     , hintText(new FlightLabel(QString(), 12, FlightLabel::Tone::muted, this)) {
     auto* column = new QVBoxLayout(this);
@@ -67,11 +38,14 @@ TaskListEmptyState::TaskListEmptyState(QWidget* parent)
 }
 
 void TaskListEmptyState::set(const QString& symbol, const QString& text, const QString& hint) {
-    symbolName = symbol;
+    tile->setSymbol(symbol);
     mainText->setText(text);
     hintText->setText(hint);
     hintText->setVisible(!hint.isEmpty());
-    tile->update();
+}
+
+QString TaskListEmptyState::symbol() const {
+    return tile->symbol();
 }
 
 QString TaskListEmptyState::text() const {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class FlightLabel;
+class SymbolTile;
 
 // What the all-items window shows when a tab (or a search) has no rows: a symbol on a glass
 // tile, the main text and, for an empty to-do tab, a hint.
@@ -12,14 +13,13 @@ public:
     explicit TaskListEmptyState(QWidget* parent = nullptr);
 
     void set(const QString& symbol, const QString& text, const QString& hint);
-    QString symbol() const { return symbolName; }
+    QString symbol() const;
     QString text() const;
     // Empty while no hint is shown.
     QString hint() const;
 
 private:
-    QString symbolName;
-    QWidget* tile;
+    SymbolTile* tile;
     FlightLabel* mainText;
     FlightLabel* hintText;
 };

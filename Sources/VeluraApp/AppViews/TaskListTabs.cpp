@@ -4,6 +4,7 @@
 #include "AppViews/TaskListRows.h"
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/FocusRing.h"
 #include "GlassTheme/SchemeNotifier.h"
 
 #include <QFontMetrics>
@@ -78,10 +79,8 @@ void TaskListTab::paintEvent(QPaintEvent*) {
         painter.setBrush(FlightPalette::withOpacity(FlightPalette::ink(), 0.05));
         painter.drawRoundedRect(QRectF(rect()), tabRadius, tabRadius);
     }
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.6), 1.5));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), tabRadius, tabRadius);
+    if (FocusRing::isShown(this)) {
+        FocusRing::paint(painter, QRectF(rect()).adjusted(1, 1, -1, -1), tabRadius);
     }
     const QColor color = selectedState ? QColor(Qt::white) : FlightPalette::ink();
     const QFontMetrics title(titleFont());

@@ -2,7 +2,7 @@
 
 #include "AppStore/AppStore.h"
 #include "AppViews/DeadlinePicker.h"
-#include "AppViews/SheetKeys.h"
+#include "AppViews/SheetActions.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/FlightSheet.h"
@@ -31,7 +31,6 @@ TodoEditorView::TodoEditorView(AppStore& store, QUuid slotId, std::function<void
     , slotId(slotId)
     , closeSheet(std::move(close))
     , clock(clock) {
-    setAttribute(Qt::WA_TranslucentBackground);
 
     std::optional<TaskItem> item;
     for (const BalloonSlot& slot : store.state().slots) {
@@ -51,9 +50,7 @@ TodoEditorView::TodoEditorView(AppStore& store, QUuid slotId, std::function<void
     frame = new FlightSheet(
         existing ? QStringLiteral("编辑待办") : QStringLiteral("写一件待办"),
         QStringLiteral("Nubiro"), QStringLiteral("balloon"), [this] { closeSheet(); }, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(frame);
+    frame->fillParent();
 
     field = new WritingField(QStringLiteral("写下一件要做的事"), frame);
     field->setText(item ? item->title : QString());
@@ -81,36 +78,26 @@ TodoEditorView::TodoEditorView(AppStore& store, QUuid slotId, std::function<void
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(buttonSpacing);
     if (existing) {
-        deleteItem =
-            new FlightButton(QStringLiteral("删除"), FlightButton::Look::borderless, frame);
-        deleteItem->setDestructive(true);
-        complete = new FlightButton(QStringLiteral("完成"), FlightButton::Look::plain, frame);
-        buttons->addWidget(deleteItem);
-        buttons->addWidget(complete);
-        const QUuid id = *existing;
-        connect(deleteItem, &QAbstractButton::clicked, this,
-                [this, id] { runThenClose([this, id] { this->store.deleteItem(id); }); });
-        connect(complete, &QAbstractButton::clicked, this,
-                [this, id] { runThenClose([this, id] { this->store.completeItem(id); }); });
+        const SheetActions::ItemButtons itemButtons = SheetActions::addItemButtons(
+            buttons, frame, store, *existing, [this] { closeSheet(); });
+        deleteItem = itemButtons.deleteButton;
+        complete = itemButtons.completeButton;
     } else {
         removeBalloon =
             new FlightButton(QStringLiteral("移除气球"), FlightButton::Look::borderless, frame);
         removeBalloon->setDestructive(true);
         buttons->addWidget(removeBalloon);
-        connect(removeBalloon, &QAbstractButton::clicked, this,
-                [this] { runThenClose([this] { this->store.removeBalloon(this->slotId); }); });
+        connect(removeBalloon, &QAbstractButton::clicked, this, [this] {
+            SheetActions::runThenClose(
+                this->store, [this] { this->store.removeBalloon(this->slotId); },
+                [this] { closeSheet(); });
+        });
     }
-    buttons->addStretch(1);
-    cancel = new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, frame);
-    save = new FlightButton(QStringLiteral("保存"), FlightButton::Look::prominent, frame);
-    buttons->addWidget(cancel);
-    buttons->addWidget(save);
+    const SheetActions::EditorButtons closing = SheetActions::addCancelAndSave(
+        buttons, this, frame, [this] { closeSheet(); }, [this] { saveTodo(); });
+    cancel = closing.cancelButton;
+    save = closing.saveButton;
     frame->addRow(buttons);
-
-    connect(cancel, &QAbstractButton::clicked, this, [this] { closeSheet(); });
-    connect(save, &QAbstractButton::clicked, this, [this] { saveTodo(); });
-    SheetKeys::bindCancel(this, cancel);
-    SheetKeys::bindCommandReturn(this, save);
 
     connect(field, &WritingField::textChanged, this, [this] { refresh(); });
     connect(toggle, &QAbstractButton::toggled, this, [this](bool on) {
@@ -147,13 +134,6 @@ void TodoEditorView::saveTodo() {
     const std::optional<Date> dueAt =
         deadlineOn ? std::optional<Date>(chosenDeadline) : std::nullopt;
     if (store.saveTodo(slotId, field->text(), dueAt)) {
-        closeSheet();
-    }
-}
-
-void TodoEditorView::runThenClose(const std::function<void()>& operation) {
-    operation();
-    if (!store.errorMessage()) {
         closeSheet();
     }
 }

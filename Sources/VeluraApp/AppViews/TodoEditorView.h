@@ -50,8 +50,6 @@ public:
 private:
     void refresh();
     void saveTodo();
-    // Runs an operation and closes when the store has no message afterwards.
-    void runThenClose(const std::function<void()>& operation);
 
     AppStore& store;
     QUuid slotId;

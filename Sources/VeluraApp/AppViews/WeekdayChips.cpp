@@ -3,6 +3,7 @@
 #include "AppViews/AccessibleValue.h"
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/FocusRing.h"
 #include "GlassTheme/SchemeNotifier.h"
 
 #include <QEvent>
@@ -62,11 +63,8 @@ void WeekdayChip::paintEvent(QPaintEvent*) {
     painter.setBrush(selectedState ? FlightPalette::accent()
                                    : FlightPalette::white(unselectedFillOpacity));
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.6), 1.5));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), cornerRadius,
-                                cornerRadius);
+    if (FocusRing::isShown(this)) {
+        FocusRing::paint(painter, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), cornerRadius);
     }
     painter.setFont(font());
     painter.setPen(selectedState ? QColor(Qt::white) : FlightPalette::muted());
@@ -74,7 +72,7 @@ void WeekdayChip::paintEvent(QPaintEvent*) {
 }
 
 void WeekdayChip::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+    if (FlightPalette::isSchemeEvent(event))
         update();
     QAbstractButton::changeEvent(event);
 }

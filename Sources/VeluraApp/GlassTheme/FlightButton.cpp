@@ -2,6 +2,7 @@
 
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/FocusRing.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -139,9 +140,7 @@ void FlightButton::paintEvent(QPaintEvent*) {
     }
 
     if (showsFocusRing()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.6), 2.0));
-        painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), cornerRadius - 1, cornerRadius - 1);
+        FocusRing::paint(painter, bounds.adjusted(1, 1, -1, -1), cornerRadius - 1, 2.0);
     }
 
     QRectF textArea = bounds;

@@ -4,6 +4,7 @@
 #include "GlassTheme/FlightGlassBackground.h"
 #include "GlassTheme/FlightPalette.h"
 #include "GlassTheme/GlassCard.h"
+#include "GlassTheme/SymbolTile.h"
 #include "GlassTheme/Symbols.h"
 
 #include <QAbstractButton>
@@ -25,29 +26,6 @@ constexpr int closeSymbolSize = 12;
 constexpr int headerSpacing = 13;
 constexpr int titleSpacing = 5;
 
-class SymbolTile : public QWidget {
-public:
-    SymbolTile(const QString& symbol, QWidget* parent)
-        : QWidget(parent)
-        , symbol(symbol) {
-        setFixedSize(tileSide, tileSide);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        GlassCard::paintFill(painter, rect(), tileRadius);
-        GlassCard::paintBorder(painter, rect(), tileRadius);
-        const QPixmap image =
-            Symbols::pixmap(symbol, FlightPalette::accent(), tileSymbolSize, devicePixelRatioF());
-        const QPointF origin((width() - tileSymbolSize) / 2.0, (height() - tileSymbolSize) / 2.0);
-        painter.drawPixmap(origin, image);
-    }
-
-private:
-    QString symbol;
-};
-
 class CloseButton : public QAbstractButton {
 public:
     explicit CloseButton(QWidget* parent)
@@ -67,10 +45,8 @@ protected:
             painter.drawRoundedRect(QRectF(rect()), closeRadius, closeRadius);
         }
         GlassCard::paintBorder(painter, rect(), closeRadius);
-        const QPixmap image = Symbols::pixmap(QStringLiteral("xmark"), FlightPalette::muted(),
-                                              closeSymbolSize, devicePixelRatioF());
-        const QPointF origin((width() - closeSymbolSize) / 2.0, (height() - closeSymbolSize) / 2.0);
-        painter.drawPixmap(origin, image);
+        Symbols::paintCentered(painter, rect(), QStringLiteral("xmark"), FlightPalette::muted(),
+                               closeSymbolSize, devicePixelRatioF());
     }
     // The whole rounded square takes clicks.
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
@@ -84,7 +60,7 @@ FlightSheet::FlightSheet(const QString& title, const QString& subtitle, const QS
     , close(std::move(close))
     , symbolName(symbol)
     , rows(new QVBoxLayout(this))
-    , symbolTile(new SymbolTile(symbol, this))
+    , symbolTile(new SymbolTile(symbol, {tileSide, tileRadius, tileSymbolSize}, this))
     , titleText(new QLabel(title, this))
     , subtitleText(new QLabel(subtitle, this))
     , closeControl(new CloseButton(this)) {
@@ -122,6 +98,14 @@ FlightSheet::FlightSheet(const QString& title, const QString& subtitle, const QS
     connect(closeShortcut, &QShortcut::activated, this, [this] { runClose(); });
 
     applyColors();
+}
+
+void FlightSheet::fillParent() {
+    QWidget* host = parentWidget();
+    host->setAttribute(Qt::WA_TranslucentBackground);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(this);
 }
 
 void FlightSheet::addRow(QWidget* row) {

@@ -19,6 +19,9 @@ public:
     FlightSheet(const QString& title, const QString& subtitle, const QString& symbol,
                 std::function<void()> close, QWidget* parent = nullptr);
 
+    // For a view that wraps the sheet: makes the parent translucent and fills it edge to edge.
+    void fillParent();
+
     void addRow(QWidget* row);
     void addRow(QLayout* row);
     // A flexible space between rows, with no minimum length.

@@ -134,8 +134,7 @@ void FlightStepper::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void FlightStepper::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange ||
-        event->type() == QEvent::ApplicationPaletteChange) {
+    if (event->type() == QEvent::EnabledChange || FlightPalette::isSchemeEvent(event)) {
         update();
     }
     QWidget::changeEvent(event);

@@ -2,6 +2,7 @@
 
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightPalette.h"
+#include "GlassTheme/FocusRing.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -53,10 +54,7 @@ void FlightSwitch::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(track, trackHeight / 2.0, trackHeight / 2.0);
 
     if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(FlightPalette::withOpacity(FlightPalette::accent(), 0.6), 2.0));
-        painter.drawRoundedRect(track.adjusted(-2, -2, 2, 2), trackHeight / 2.0 + 2,
-                                trackHeight / 2.0 + 2);
+        FocusRing::paint(painter, track.adjusted(-2, -2, 2, 2), trackHeight / 2.0 + 2, 2.0);
         painter.setPen(Qt::NoPen);
     }
 

@@ -54,3 +54,10 @@ QIcon Symbols::icon(const QString& name, const QColor& color, int size) {
     icon.addPixmap(pixmap(name, color, size, 2.0));
     return icon;
 }
+
+void Symbols::paintCentered(QPainter& painter, const QRectF& area, const QString& name,
+                            const QColor& color, int size, qreal devicePixelRatio) {
+    const QPointF origin(area.x() + (area.width() - size) / 2.0,
+                         area.y() + (area.height() - size) / 2.0);
+    painter.drawPixmap(origin, pixmap(name, color, size, devicePixelRatio));
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class AppStore;
+class BalloonCountCard;
+class FlightButton;
+class FlightLabel;
+class FlightSheet;
+class StoreError;
+
+// The sheet that adds or removes a number of balloons: the count card, a notice, the store's
+// message, 取消 and the primary action. Each kind says how many it may change, when its
+// notice shows and what the action asks of the store.
+class BalloonCountSheet : public QWidget {
+    Q_OBJECT
+public:
+    int count() const;
+
+    FlightSheet* sheet() const { return frame; }
+    BalloonCountCard* countCard() const { return card; }
+    FlightLabel* notice() const { return noticeText; }
+    StoreError* storeError() const { return error; }
+    FlightButton* cancelButton() const { return cancel; }
+
+protected:
+    struct Texts {
+        QString title;
+        QString subtitle;
+        QString symbol;
+        QString notice;
+        QString action;
+    };
+
+    // The count the card opens with, before the first show narrows it.
+    static constexpr int initialCount = 5;
+
+    BalloonCountSheet(AppStore& store, const Texts& texts, std::function<void()> close,
+                      QWidget* parent);
+
+    FlightButton* primaryButton() const { return primary; }
+    bool hasAppeared() const { return appeared; }
+
+    void showEvent(QShowEvent* event) override;
+
+    // Brings the card, the notice and the primary button up to date with the store.
+    virtual void refresh() = 0;
+    // Called once, on the first show, before the refresh that follows it.
+    virtual void appear() = 0;
+    // Called with every state the store publishes.
+    virtual void storeChanged() { refresh(); }
+    // Asks the store to change `count` balloons; gives how many it changed.
+    virtual int apply(int count) = 0;
+
+    AppStore& store;
+
+private:
+    void runAction();
+
+    std::function<void()> closeSheet;
+    bool appeared = false;
+    FlightSheet* frame;
+    BalloonCountCard* card;
+    FlightLabel* noticeText;
+    StoreError* error;
+    FlightButton* cancel;
+    FlightButton* primary;
+};
