@@ -434,10 +434,10 @@ void FlightScene::showContextMenu(Point at) {
 
     cancelPointerGesture();
     fire(onMenuBegin, id, isPlane);
-    menuChoice.reset();
     QStringList titles;
     for (const ContextAction& entry : entries)
         titles.append(entry.title);
+    std::optional<int> menuChoice;
     const auto popUp = popUpMenu;
     if (popUp)
         menuChoice = popUp(titles, at);

@@ -122,14 +122,12 @@ private:
     void renderPlane(const std::optional<PlaneFlight>& plane, double elapsed);
     void prepareDrawing();
     void showContextMenu(Point at);
-    Point sceneOrigin() const { return screenFrame.origin; }
     void invalidateAll();
 
     FlightArt& artwork;
     Size sceneSize;
     double pixelRatio = 1;
 
-    std::optional<int> menuChoice;
     std::optional<Press> press;
     Point pressPoint;
     Vector grabOffset;
