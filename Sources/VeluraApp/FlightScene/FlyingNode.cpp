@@ -111,15 +111,16 @@ void FlyingNode::configure(const FlightBody& body, const std::optional<TaskItem>
 
     const QString title = item ? item->title : QString();
     text.isHidden = face >= 0.5 || title.isEmpty();
-    const QString key =
-        QStringLiteral("%1|%2|%3|%4").arg(title).arg(width).arg(fontSize).arg(lines);
-    if (key != m_textKey) {
+    // Compared as parts: building the key string every frame costs more than the comparison.
+    const TextKeyParts parts{title, width, fontSize, lines};
+    if (!(parts == m_textKeyParts)) {
         if (const auto written = FlightWriting::rasterize(title, std::max(width, 26), fontSize,
                                                           lines, QFont::DemiBold)) {
             text.texture = written->image;
             text.size = written->size;
         }
-        m_textKey = key;
+        m_textKeyParts = parts;
+        m_textKey = QStringLiteral("%1|%2|%3|%4").arg(title).arg(width).arg(fontSize).arg(lines);
     }
     const double titleY = (isBalloon ? 0.12 : 0.10) * fitted.height;
     text.position = Point{0, titleY};
@@ -129,7 +130,15 @@ void FlyingNode::configure(const FlightBody& body, const std::optional<TaskItem>
     time.isHidden = !showsLabel;
     if (!showsLabel)
         return;
-    const QString label = deadlineText(*item->dueAt, now);
+    // Formatting a date is slow; a future deadline's text changes only with it or the zone.
+    const Date dueAt = *item->dueAt;
+    const QByteArray zoneId = QTimeZone::systemTimeZoneId();
+    if (!m_labelDue || *m_labelDue != dueAt || dueAt <= now || zoneId != m_labelZone) {
+        m_label = deadlineText(dueAt, now, QTimeZone(zoneId));
+        m_labelDue = dueAt <= now ? std::nullopt : std::optional<Date>(dueAt);
+        m_labelZone = zoneId;
+    }
+    const QString& label = m_label;
     const int labelSize =
         static_cast<int>(std::floor(std::max(std::min(12 * body.scale, 14.0), 10.0)));
     const QString labelKey = QStringLiteral("%1|%2").arg(label).arg(labelSize);

@@ -5,6 +5,7 @@
 #include "Models/TaskItem.h"
 #include "World/FlightBody.h"
 
+#include <QByteArray>
 #include <QPoint>
 #include <QString>
 #include <QTimeZone>
@@ -73,8 +74,9 @@ private:
     CompositeKey compositeKey;
     QString m_appearance;
     TextKeyParts m_textKeyParts;
-    QString m_label; // the label text for m_labelDue, formatted once
-    std::optional<Date> m_labelDue;
+    QString m_label;                // the label text for m_labelDue in m_labelZone, formatted once
+    std::optional<Date> m_labelDue; // none: m_label is to be made again
+    QByteArray m_labelZone;
     QString m_textKey;
     QString m_timeKey;
     std::optional<double> m_faceProgress;
