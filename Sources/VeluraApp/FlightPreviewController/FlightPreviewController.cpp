@@ -246,7 +246,7 @@ void FlightPreviewController::synchronize() {
 
     // A plane whose reminder is gone stops; the starter plane has no reminder to lose.
     if (const auto& plane = sky.plane()) {
-        if (plane->id != starterPlaneId && !store.item(plane->id))
+        if (plane->id != starterPlaneId && !items.contains(plane->id))
             sky.stopPlane();
     }
     render();
