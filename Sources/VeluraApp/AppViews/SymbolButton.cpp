@@ -49,11 +49,6 @@ void SymbolButton::setSymbolSize(int pixels) {
     update();
 }
 
-void SymbolButton::setSymbolOpacity(double opacity) {
-    symbolOpacity = opacity;
-    update();
-}
-
 void SymbolButton::setPadding(int horizontal, int vertical) {
     horizontalPadding = horizontal;
     verticalPadding = vertical;
@@ -127,10 +122,7 @@ void SymbolButton::paintEvent(QPaintEvent*) {
         cachedRatio = ratio;
     }
     const QPixmap& image = cachedImage;
-    painter.save();
-    painter.setOpacity(painter.opacity() * symbolOpacity);
     painter.drawPixmap(QPointF(x, bounds.center().y() - symbolSize / 2.0), image);
-    painter.restore();
     if (!text().isEmpty()) {
         x += symbolSize + symbolTextGap;
         painter.setPen(textColor);

@@ -23,8 +23,6 @@ public:
     // text colour.
     void setSymbolTint(std::function<QColor()> tint);
     void setSymbolSize(int pixels);
-    // Fades the symbol alone, e.g. the tertiary clear button.
-    void setSymbolOpacity(double opacity);
     void setPadding(int horizontal, int vertical);
     void setCornerRadius(qreal radius);
     void setFixedContentSize(QSize size);
@@ -42,7 +40,6 @@ private:
     Look look;
     std::function<QColor()> symbolTint;
     int symbolSize = 13;
-    double symbolOpacity = 1.0;
     int horizontalPadding = 15;
     int verticalPadding = 9;
     qreal radius = 12;

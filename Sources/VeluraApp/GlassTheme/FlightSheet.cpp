@@ -120,10 +120,6 @@ void FlightSheet::addStretch() {
     rows->addStretch(1);
 }
 
-void FlightSheet::setTitle(const QString& title) {
-    titleText->setText(title);
-}
-
 QString FlightSheet::title() const {
     return titleText->text();
 }

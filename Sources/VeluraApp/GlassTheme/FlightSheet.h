@@ -27,7 +27,6 @@ public:
     // A flexible space between rows, with no minimum length.
     void addStretch();
 
-    void setTitle(const QString& title);
     QString title() const;
     QString subtitle() const;
     bool isSubtitleShown() const;
