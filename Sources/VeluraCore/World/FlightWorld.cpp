@@ -232,9 +232,7 @@ void FlightWorld::upsert(const QUuid& id, FlightKind kind, std::int64_t skin,
 }
 
 void FlightWorld::setScreens(const QList<Rect>& screens) {
-    releaseSuction(false);
-    m_dragOwner.reset();
-    m_dragTrail.clear();
+    endHold();
 
     const QList<Rect> old = m_screens;
     m_screens.clear();
