@@ -14,8 +14,6 @@ constexpr double crossingLowestHeight = 0.64; // share of the screen's height
 constexpr double crossingHeightRange = 0.13;
 constexpr double tourSpeed = 160;
 constexpr double tourHeight = 0.7;
-constexpr double minimumSharedSpan = 32;
-constexpr double edgeTolerance = 2;
 // Corners of a tour are rounded with a quadratic curve cut at most this far into each leg.
 constexpr double maximumCornerCut = 40;
 constexpr int cornerPoints = 12;
@@ -31,20 +29,6 @@ constexpr double wakeTilt = 0.2;
 
 double yOnScreen(const Rect& screen) {
     return screen.minY() + tourHeight * screen.height();
-}
-
-double overlap(double loA, double hiA, double loB, double hiB) {
-    return std::min(hiA, hiB) - std::max(loA, loB);
-}
-
-bool touches(const Rect& r, const Rect& e) {
-    if (overlap(r.minY(), r.maxY(), e.minY(), e.maxY()) > minimumSharedSpan &&
-        (std::abs(r.minX() - e.maxX()) < edgeTolerance ||
-         std::abs(r.maxX() - e.minX()) < edgeTolerance))
-        return true;
-    return overlap(r.minX(), r.maxX(), e.minX(), e.maxX()) > minimumSharedSpan &&
-           (std::abs(r.minY() - e.maxY()) < edgeTolerance ||
-            std::abs(r.maxY() - e.minY()) < edgeTolerance);
 }
 
 // Keeps the first and last waypoint and rounds every corner between them.
@@ -148,7 +132,8 @@ QList<Point> FlightWorld::tourRoute() const {
                 break;
             }
             for (qsizetype k = 0; k < m_screens.size(); ++k) {
-                if (visited.contains(k) || !touches(m_screens[k], end))
+                // Screens are neighbours when the sky may pass between them.
+                if (visited.contains(k) || !passage(m_screens[k], end, 0.5))
                     continue;
                 visited.insert(k);
                 QList<qsizetype> longer = path;
