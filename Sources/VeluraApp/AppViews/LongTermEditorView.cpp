@@ -1,6 +1,7 @@
 #include "AppViews/LongTermEditorView.h"
 
 #include "AppStore/AppStore.h"
+#include "AppStore/TitleTrimming.h"
 #include "AppViews/SheetActions.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightSheet.h"
@@ -53,7 +54,7 @@ QString LongTermEditorView::title() const {
 }
 
 void LongTermEditorView::refresh() {
-    save->setEnabled(!field->text().trimmed().isEmpty());
+    save->setEnabled(!trimmedTitle(field->text()).isEmpty());
 }
 
 void LongTermEditorView::saveLongTerm() {

@@ -1,6 +1,7 @@
 #include "AppViews/ReminderEditorView.h"
 
 #include "AppStore/AppStore.h"
+#include "AppStore/TitleTrimming.h"
 #include "AppViews/SegmentedPicker.h"
 #include "AppViews/SheetControls.h"
 #include "AppViews/SheetKeys.h"
@@ -222,7 +223,7 @@ void ReminderEditorView::showMode() {
 }
 
 void ReminderEditorView::refreshButtons() {
-    const bool hasTitle = !writing->text().trimmed().isEmpty();
+    const bool hasTitle = !trimmedTitle(writing->text()).isEmpty();
     previewControl->setEnabled(hasTitle);
     saveControl->setEnabled(hasTitle);
 }

@@ -1,6 +1,7 @@
 #include "AppViews/TodoEditorView.h"
 
 #include "AppStore/AppStore.h"
+#include "AppStore/TitleTrimming.h"
 #include "AppViews/DeadlinePicker.h"
 #include "AppViews/SheetActions.h"
 #include "GlassTheme/FlightButton.h"
@@ -127,7 +128,7 @@ void TodoEditorView::refresh() {
     picker->setVisible(deadlineOn);
     hintText->setVisible(deadlineOn);
     hintText->setText(hint());
-    save->setEnabled(!field->text().trimmed().isEmpty());
+    save->setEnabled(!trimmedTitle(field->text()).isEmpty());
 }
 
 void TodoEditorView::saveTodo() {
