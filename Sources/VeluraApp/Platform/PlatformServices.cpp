@@ -5,6 +5,7 @@
 #include "Platform/QtPointer.h"
 #include "Platform/QtScreens.h"
 #include "Platform/Screens.h"
+#include "Platform/SystemEvents.h"
 #include "Platform/X11Spaces.h"
 
 #include <QGuiApplication>
@@ -30,5 +31,7 @@ PlatformServices PlatformServices::create() {
         services.spaces = std::make_unique<X11Spaces>();
     else
         services.spaces = std::make_unique<HeadlessSpaces>();
+    // Sleep, desktop and clock notifications are not listened to yet.
+    services.systemEvents = std::make_unique<SystemEvents>();
     return services;
 }

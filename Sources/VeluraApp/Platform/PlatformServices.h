@@ -5,6 +5,7 @@
 class Pointer;
 class Screens;
 class Spaces;
+class SystemEvents;
 
 // The platform services the windows need, chosen once at start-up: the X11 ones on an X display,
 // the headless ones otherwise (offscreen tests).
@@ -12,6 +13,7 @@ struct PlatformServices {
     std::unique_ptr<Screens> screens;
     std::unique_ptr<Pointer> pointer;
     std::unique_ptr<Spaces> spaces;
+    std::unique_ptr<SystemEvents> systemEvents;
 
     PlatformServices();
     PlatformServices(PlatformServices&&) noexcept;
