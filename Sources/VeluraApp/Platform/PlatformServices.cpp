@@ -1,11 +1,16 @@
 #include "Platform/PlatformServices.h"
 
+#include "Platform/HeadlessOverlayWindows.h"
 #include "Platform/HeadlessSpaces.h"
+#include "Platform/OverlayWindows.h"
 #include "Platform/Pointer.h"
+#include "Platform/PointerMonitors.h"
 #include "Platform/QtPointer.h"
 #include "Platform/QtScreens.h"
 #include "Platform/Screens.h"
 #include "Platform/SystemEvents.h"
+#include "Platform/X11OverlayWindows.h"
+#include "Platform/X11PointerMonitors.h"
 #include "Platform/X11Spaces.h"
 
 #include <QGuiApplication>
@@ -27,10 +32,15 @@ PlatformServices PlatformServices::create() {
     // Qt's screen list and cursor work on every platform, the offscreen one included.
     services.screens = std::make_unique<QtScreens>();
     services.pointer = std::make_unique<QtPointer>(*services.screens);
-    if (isX11())
+    if (isX11()) {
         services.spaces = std::make_unique<X11Spaces>();
-    else
+        services.overlayWindows = std::make_unique<X11OverlayWindows>(*services.screens);
+        services.pointerMonitors = std::make_unique<X11PointerMonitors>();
+    } else {
         services.spaces = std::make_unique<HeadlessSpaces>();
+        services.overlayWindows = std::make_unique<HeadlessOverlayWindows>(*services.screens);
+        services.pointerMonitors = std::make_unique<PointerMonitors>();
+    }
     // Sleep, desktop and clock notifications are not listened to yet.
     services.systemEvents = std::make_unique<SystemEvents>();
     return services;

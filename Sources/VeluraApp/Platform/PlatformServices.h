@@ -2,7 +2,9 @@
 
 #include <memory>
 
+class OverlayWindows;
 class Pointer;
+class PointerMonitors;
 class Screens;
 class Spaces;
 class SystemEvents;
@@ -14,6 +16,8 @@ struct PlatformServices {
     std::unique_ptr<Pointer> pointer;
     std::unique_ptr<Spaces> spaces;
     std::unique_ptr<SystemEvents> systemEvents;
+    std::unique_ptr<OverlayWindows> overlayWindows;
+    std::unique_ptr<PointerMonitors> pointerMonitors;
 
     PlatformServices();
     PlatformServices(PlatformServices&&) noexcept;
