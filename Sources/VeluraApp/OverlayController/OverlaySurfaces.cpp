@@ -138,14 +138,22 @@ void OverlayController::refreshPointerPassThrough() {
     // Nothing to set without panels, and no reason to ask where the pointer is.
     if (m_surfaces.empty())
         return;
+    const bool mayTake = m_desktopEnabled && !m_store.state().isPaused && !m_sleeping;
+    if (!mayTake) {
+        // Paused or asleep, no panel takes anything, wherever the pointer is.
+        for (const Surface& surface : m_surfaces) {
+            if (surface.panel)
+                surface.panel->setIgnoresMouseEvents(true);
+        }
+        return;
+    }
     const Point location = m_platform.pointer->location();
     const bool overSheet = m_editor.containsVisibleWindow(location);
-    const bool mayTake = m_desktopEnabled && !m_store.state().isPaused && !m_sleeping;
     for (const Surface& surface : m_surfaces) {
         SkyPanel* panel = surface.panel;
         if (!panel)
             continue;
-        bool takes = mayTake && m_platform.spaces->isOnActiveSpace(*panel);
+        bool takes = m_platform.spaces->isOnActiveSpace(*panel);
         if (takes && m_pointerCaptureWindow)
             takes = *m_pointerCaptureWindow == panel->windowNumber();
         else if (takes)
