@@ -5,19 +5,17 @@
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightScene/FlightScene.h"
+#include "FlightScene/SkyResidents.h"
 #include "Models/Clock.h"
 #include "OverlayController/SkyPanel.h"
 #include "Platform/PlatformServices.h"
 #include "Platform/Pointer.h"
 #include "Platform/Screens.h"
-#include "Scheduling/ScheduleEngine.h"
 
 #include <algorithm>
 
 namespace {
-constexpr double airshipScale = 0.78;
 constexpr double recalledBalloonScale = 1.35;
-constexpr int flyingLimit = 60;
 // A recalled balloon comes to the pointer, but no nearer the visible frame's edges than this.
 constexpr double recallSideInset = 150;
 constexpr double recallTopInset = 150;
@@ -36,38 +34,14 @@ void OverlayController::synchronize() {
     const bool wasPaused = m_lastPaused;
     m_lastPaused = state.isPaused;
 
-    m_itemCache.clear();
-    for (const TaskItem& item : state.items)
-        m_itemCache.insert(item.id, item);
-
-    QSet<QUuid> wanted;
-    for (const BalloonSlot& slot : state.slots) {
-        wanted.insert(slot.id);
-        std::optional<Date> deadline;
-        if (slot.itemId) {
-            if (const auto item = m_itemCache.constFind(*slot.itemId); item != m_itemCache.cend())
-                deadline = item->dueAt;
-        }
-        const double scale = ScheduleEngine::scale(deadline, now, slot.resolvedDepthSeed());
-        m_world.upsert(slot.id, FlightKind::balloon, slot.skin, slot.itemId, scale);
-    }
-    for (const TaskItem& item : m_store.activeItems()) {
-        if (item.kind != ItemKind::longTerm)
-            continue;
-        m_starterAirshipUsed = true;
-        wanted.insert(item.id);
-        m_world.upsert(item.id, FlightKind::airship, 0, item.id, airshipScale);
-    }
-    // A first airship to look at until the user has a long-term task of their own.
-    if (!m_starterAirshipUsed && wanted.size() < flyingLimit) {
-        wanted.insert(m_starterAirshipId);
-        m_world.upsert(m_starterAirshipId, FlightKind::airship, 0, std::nullopt, airshipScale);
-    }
-    for (const QUuid& id : std::as_const(m_residentIds)) {
-        if (!wanted.contains(id))
-            m_world.depart(id);
-    }
-    m_residentIds = wanted;
+    m_itemCache = SkyResidents::itemsById(state);
+    const SkyResidents::Wanted wanted =
+        SkyResidents::upsertWanted(m_world, state, m_store.activeItems(), m_itemCache, now,
+                                   m_starterAirshipUsed, m_starterAirshipId);
+    // Once a long-term task has been seen the demo airship departs and never returns.
+    m_starterAirshipUsed = wanted.starterAirshipUsed;
+    SkyResidents::departUnwanted(m_world, m_residentIds, wanted.ids);
+    m_residentIds = wanted.ids;
 
     m_reminderQueue.removeIf([this](const std::pair<QUuid, Date>& entry) {
         const auto item = m_itemCache.constFind(entry.first);
