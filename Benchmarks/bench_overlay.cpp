@@ -13,13 +13,8 @@
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "Models/Clock.h"
 #include "OverlayController/OverlayController.h"
-#include "Platform/FixedPointer.h"
+#include "OverlayFixtures.h"
 #include "Platform/FixedScreens.h"
-#include "Platform/HeadlessOverlayWindows.h"
-#include "Platform/HeadlessSpaces.h"
-#include "Platform/PlatformServices.h"
-#include "Platform/PointerMonitors.h"
-#include "Platform/SystemEvents.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -85,21 +80,14 @@ AppState numbered(AppState state) {
 class FloatingSky {
 public:
     explicit FloatingSky(bool stress)
-        : store(directory.filePath(QStringLiteral("state.json")),
+        // Over the middle of the sky, where the pass-through has bodies to test.
+        : platform(OverlayFixtures::headlessPlatform(
+              {FixedScreens::screen(Rect(0, 0, 1920, 1080), QStringLiteral("bench"))},
+              Point{960, 540}))
+        , store(directory.filePath(QStringLiteral("state.json")),
                 numbered(SampleStates::sampleState(
                     QString::fromLatin1(stress ? "stress" : "sample"), clock)),
                 clock) {
-        auto screens = std::make_unique<FixedScreens>(QList<ScreenInfo>{
-            FixedScreens::screen(Rect(0, 0, 1920, 1080), QStringLiteral("bench"))});
-        auto windows = std::make_unique<HeadlessOverlayWindows>(*screens);
-        windows->compositing = true;
-        platform.overlayWindows = std::move(windows);
-        platform.screens = std::move(screens);
-        // Over the middle of the sky, where the pass-through has bodies to test.
-        platform.pointer = std::make_unique<FixedPointer>(Point{960, 540});
-        platform.spaces = std::make_unique<HeadlessSpaces>();
-        platform.systemEvents = std::make_unique<SystemEvents>();
-        platform.pointerMonitors = std::make_unique<PointerMonitors>();
         editor = std::make_unique<EditorCoordinator>(store, *platform.screens, *platform.pointer,
                                                      *platform.spaces, clock);
         overlay = std::make_unique<OverlayController>(store, *editor, false, platform, clock);
@@ -119,8 +107,8 @@ public:
 
     FrameClock clock;
     QTemporaryDir directory;
-    AppStore store;
     PlatformServices platform;
+    AppStore store;
     std::unique_ptr<EditorCoordinator> editor;
     std::unique_ptr<OverlayController> overlay;
 };

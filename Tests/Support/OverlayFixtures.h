@@ -2,7 +2,6 @@
 
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
-#include "Fixtures.h"
 #include "FlightScene/FlightScene.h"
 #include "Models/Clock.h"
 #include "OverlayController/OverlayController.h"
@@ -14,6 +13,7 @@
 #include "Platform/PlatformServices.h"
 #include "Platform/PointerMonitors.h"
 #include "Platform/SystemEvents.h"
+#include "PresenterFixtures.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -36,45 +36,35 @@ inline ScreenInfo sideScreen() {
     return FixedScreens::screen(Rect(1440, -300, 1920, 1200), QStringLiteral("HDMI-1"));
 }
 
-inline TaskItem reminderItem(const QString& title, bool enabled = true) {
-    TaskItem item = Fixtures::todo(title);
-    item.kind = ItemKind::reminder;
-    item.reminder = Fixtures::everyHour();
-    item.isEnabled = enabled;
-    return item;
+// The platform of a display that is not there: fixed screens, a pointer the test moves, one
+// desktop, no system news, and window answers from the windows' own flags, with a compositing
+// manager unless `compositing` is false.
+inline PlatformServices headlessPlatform(QList<ScreenInfo> screens, Point pointer,
+                                         bool compositing = true) {
+    PlatformServices platform;
+    auto fixedScreens = std::make_unique<FixedScreens>(std::move(screens));
+    auto windows = std::make_unique<HeadlessOverlayWindows>(*fixedScreens);
+    windows->compositing = compositing;
+    platform.overlayWindows = std::move(windows);
+    platform.screens = std::move(fixedScreens);
+    platform.pointer = std::make_unique<FixedPointer>(pointer);
+    platform.spaces = std::make_unique<HeadlessSpaces>();
+    platform.systemEvents = std::make_unique<SystemEvents>();
+    platform.pointerMonitors = std::make_unique<PointerMonitors>();
+    return platform;
 }
 
-// Given: three empty balloons, one carrying a to-do due in two days, and a reminder; no
-// long-term task, so the demo airship flies.
-class Sky {
+// Given the presenters' sky and desktop floating off.
+class Sky : public PresenterFixtures::GivenSky {
 public:
-    explicit Sky(QList<ScreenInfo> screenList = {mainScreen()}, int extraBalloons = 0) {
-        todo = Fixtures::todo(QStringLiteral("周五交方案"), clock.now() + 172800);
-        reminder = reminderItem(QStringLiteral("喝口水"));
-        QList<BalloonSlot> slots{Fixtures::emptyBalloon(0), Fixtures::emptyBalloon(1),
-                                 Fixtures::emptyBalloon(2), Fixtures::balloonCarrying(todo, 3)};
-        for (int i = 0; i < extraBalloons; ++i)
-            slots.append(Fixtures::emptyBalloon(i % 24));
-        empty = slots.at(0);
-        carrying = slots.at(3);
+    explicit Sky(QList<ScreenInfo> screenList = {mainScreen()}, int extraBalloons = 0)
+        : platform(headlessPlatform(std::move(screenList), Point{720, 450})) {
         store = std::make_unique<AppStore>(directory.filePath(QStringLiteral("state.json")),
-                                           AppState(slots, {todo, reminder}, false), clock);
-
-        auto fixedScreens = std::make_unique<FixedScreens>(std::move(screenList));
-        screens = fixedScreens.get();
-        auto fixedPointer = std::make_unique<FixedPointer>(Point{720, 450});
-        pointer = fixedPointer.get();
-        auto headless = std::make_unique<HeadlessOverlayWindows>(*screens);
-        headless->compositing = true;
-        windows = headless.get();
-        platform.screens = std::move(fixedScreens);
-        platform.pointer = std::move(fixedPointer);
-        platform.spaces = std::make_unique<HeadlessSpaces>();
-        platform.systemEvents = std::make_unique<SystemEvents>();
-        platform.overlayWindows = std::move(headless);
-        platform.pointerMonitors = std::make_unique<PointerMonitors>();
+                                           givenState(clock.now(), extraBalloons), clock);
+        screens = static_cast<FixedScreens*>(platform.screens.get());
+        pointer = static_cast<FixedPointer*>(platform.pointer.get());
+        windows = static_cast<HeadlessOverlayWindows*>(platform.overlayWindows.get());
         monitors = platform.pointerMonitors.get();
-
         editor = std::make_unique<EditorCoordinator>(*store, *platform.screens, *platform.pointer,
                                                      *platform.spaces, clock);
         overlay = std::make_unique<OverlayController>(*store, *editor, false, platform, clock);
@@ -125,10 +115,6 @@ public:
     FixedPointer* pointer = nullptr;
     HeadlessOverlayWindows* windows = nullptr;
     PointerMonitors* monitors = nullptr;
-    TaskItem todo;
-    TaskItem reminder;
-    BalloonSlot empty;
-    BalloonSlot carrying;
     std::unique_ptr<AppStore> store;
     std::unique_ptr<EditorCoordinator> editor;
     std::unique_ptr<OverlayController> overlay;

@@ -20,40 +20,39 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTextStream>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
+#include <variant>
 
 namespace {
 constexpr int diagnosticsIntervalMs = 1000;
 constexpr int snapshotDelayMs = 1000;
 
-void writeLine(const QString& text, std::FILE* stream) {
-    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stream);
-    std::fflush(stream);
+// The options, or the reason they are refused.
+std::variant<LaunchOptions, QString> parseOptions(const QStringList& arguments) {
+    try {
+        LaunchOptions parsed = LaunchOptions::parse(arguments, StateLocation::dailyDataDirectory());
+        if (!parsed.qaDirectory)
+            return QStringLiteral("--qa-directory is required");
+        return parsed;
+    } catch (const LaunchError& error) {
+        return error.description;
+    }
 }
 } // namespace
 
 int main(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    LaunchOptions options;
-    try {
-        options = LaunchOptions::parse(arguments, StateLocation::dailyDataDirectory());
-    } catch (const LaunchError& error) {
-        writeLine(error.description, stderr);
-        return 2;
-    }
-    if (!options.qaDirectory) {
-        writeLine(QStringLiteral("--qa-directory is required"), stderr);
-        return 2;
-    }
-
     QApplication application(argc, argv);
+    const auto parsed = parseOptions(application.arguments().mid(1));
+    if (const auto* refusal = std::get_if<QString>(&parsed)) {
+        QTextStream(stderr) << *refusal << Qt::endl;
+        return 2;
+    }
+    const LaunchOptions& options = std::get<LaunchOptions>(parsed);
     // As the app does: Qt's fill helpers cost more processor time than they save here.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     application.setQuitOnLastWindowClosed(false);
@@ -68,7 +67,7 @@ int main(int argc, char** argv) {
     EditorCoordinator editor(store, *platform.screens, *platform.pointer, *platform.spaces, clock);
     OverlayController overlay(store, editor, false, platform, clock);
     overlay.presentRefusal = [](const RefusalAlert& alert) {
-        writeLine(QStringLiteral("refused: ") + alert.message, stdout);
+        QTextStream(stdout) << QStringLiteral("refused: ") << alert.message << Qt::endl;
     };
     overlay.setDesktopEnabled(true);
 

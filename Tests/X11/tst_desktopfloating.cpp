@@ -3,6 +3,7 @@
 #include "Platform/Pointer.h"
 #include "Platform/PointerMonitors.h"
 #include "Platform/Screens.h"
+#include "XDriving.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -27,35 +28,13 @@
 // Desktop floating on a real X server (its own Xvfb, openbox, and no compositing manager until
 // the test starts one): the platform layer's answers, then the overlay harness with a plain
 // window (xev) beneath the sky, driven by xdotool.
-namespace {
-QString xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(5000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
+using XDriving::visibleWindows;
+using XDriving::waitFor;
+using XDriving::xdotool;
 
+namespace {
 void moveTo(QPoint at) {
     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-}
-
-QStringList visibleWindows(const QString& pattern) {
-    const QString out = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--name"), pattern});
-    return out.isEmpty() ? QStringList{} : out.split(QLatin1Char('\n'));
-}
-
-// Polls without serving the event loop (the harness is another process).
-bool waitFor(const std::function<bool()>& ready, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
 }
 
 QJsonObject readJson(const QString& path) {

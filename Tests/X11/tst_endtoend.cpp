@@ -1,3 +1,5 @@
+#include "XDriving.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,35 +16,13 @@
 #include <algorithm>
 #include <functional>
 
+using XDriving::visibleWindows;
+using XDriving::waitFor;
+using XDriving::xdotool;
+
 // Drives the real program on a private X display: a click on a balloon opens its sheet, typing
 // and Ctrl+Return save a to-do into the state file; the snapshot and the diagnostics appear.
 namespace {
-QString run(const QStringList& arguments, int timeoutMs = 5000) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(timeoutMs))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// Polls until `ready` holds or the time is up.
-bool waitFor(const std::function<bool()>& ready, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
-QStringList windowsNamed(const QString& pattern) {
-    const QString out = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                             QStringLiteral("--name"), pattern});
-    return out.isEmpty() ? QStringList{} : out.split(QLatin1Char('\n'));
-}
-
 struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -50,7 +30,7 @@ struct Geometry {
 Geometry geometryOf(const QString& window) {
     Geometry g;
     const QString out =
-        run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
     for (const QString& line : out.split(QLatin1Char('\n'))) {
         const QStringList pair = line.split(QLatin1Char('='));
         if (pair.size() != 2)
@@ -193,7 +173,7 @@ private Q_SLOTS:
         QString preview;
         QVERIFY2(waitFor(
                      [&] {
-                         for (const QString& id : windowsNamed(QStringLiteral("^Nubiro$"))) {
+                         for (const QString& id : visibleWindows(QStringLiteral("^Nubiro$"))) {
                              if (geometryOf(id).width >= 700)
                                  preview = id;
                          }
@@ -215,36 +195,36 @@ private Q_SLOTS:
         QString sheet;
         for (const Blob& blob : candidates.mid(0, 6)) {
             const QPoint at = canvas + blob.centre;
-            run({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                 QStringLiteral("click"), QStringLiteral("1")});
+            xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("click"), QStringLiteral("1")});
             waitFor(
                 [&] {
-                    for (const QString& id : windowsNamed(QStringLiteral("^Nubiro$"))) {
+                    for (const QString& id : visibleWindows(QStringLiteral("^Nubiro$"))) {
                         if (id != preview)
                             sheet = id;
                     }
                     return !sheet.isEmpty() ||
-                           !windowsNamed(QStringLiteral("^(长期任务|周期提醒)$")).isEmpty();
+                           !visibleWindows(QStringLiteral("^(长期任务|周期提醒)$")).isEmpty();
                 },
                 2500);
             if (!sheet.isEmpty())
                 break;
             // Another sheet (the airship's or the plane's) or nothing: put it away, try again.
-            run({QStringLiteral("key"), QStringLiteral("Escape")});
+            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
             QThread::msleep(300);
         }
         QVERIFY2(!sheet.isEmpty(), "no balloon opened its to-do sheet");
 
-        run({QStringLiteral("windowactivate"), sheet});
+        xdotool({QStringLiteral("windowactivate"), sheet});
         QThread::msleep(200);
-        run({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-        run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-             QStringLiteral("Buy oat milk")});
-        run({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                 QStringLiteral("Buy oat milk")});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
         QVERIFY2(waitFor([&] { return stateHasTodo(state, QStringLiteral("Buy oat milk")); }, 5000),
                  "the typed to-do did not reach state.json");
         QVERIFY(
-            waitFor([&] { return windowsNamed(QStringLiteral("^Nubiro$")).size() == 1; }, 3000));
+            waitFor([&] { return visibleWindows(QStringLiteral("^Nubiro$")).size() == 1; }, 3000));
 
         QImage png;
         QVERIFY(png.load(snapshot, "PNG"));
