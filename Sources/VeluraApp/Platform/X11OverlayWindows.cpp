@@ -223,8 +223,12 @@ bool X11OverlayWindows::isOccluded(const QWidget& window) const {
     if (!c || !window.testAttribute(Qt::WA_WState_Created))
         return false;
     const auto id = xcb_window_t(window.winId());
-    // A window we just mapped may not be managed yet: only the window manager's word that it
-    // keeps the window from sight counts, not the map state alone.
+    // What "occluded" means here: the window manager keeps a window we showed from sight. It is
+    // minimised (WM_STATE iconic, or _NET_WM_STATE_HIDDEN), or it sits in a frame the window
+    // manager unmapped (another desktop, for a window manager that ignores stickiness). Covered
+    // by other windows does not count, and neither does a window just mapped that the window
+    // manager has not taken on yet. (Being on the active desktop is the Spaces service's: our
+    // panels are sticky, on every desktop.)
     const auto attributesCookie = xcb_get_window_attributes(c, id);
     const xcb_atom_t wmState = X11Connection::atom("WM_STATE");
     const auto stateCookie = xcb_get_property(c, 0, id, wmState, wmState, 0, 1);
