@@ -6,9 +6,8 @@
 #include "Platform/QtScreens.h"
 #include "Platform/Screens.h"
 #include "Platform/SystemEvents.h"
+#include "Platform/X11Connection.h"
 #include "Platform/X11Spaces.h"
-
-#include <QGuiApplication>
 
 PlatformServices::PlatformServices() = default;
 PlatformServices::PlatformServices(PlatformServices&&) noexcept = default;
@@ -16,10 +15,7 @@ PlatformServices& PlatformServices::operator=(PlatformServices&&) noexcept = def
 PlatformServices::~PlatformServices() = default;
 
 bool PlatformServices::isX11() {
-    if (!qGuiApp)
-        return false;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 && x11->connection();
+    return X11Connection::current() != nullptr;
 }
 
 PlatformServices PlatformServices::create() {
