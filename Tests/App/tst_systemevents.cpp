@@ -1,5 +1,6 @@
 #include "Platform/ClockChangeWatch.h"
 #include "Platform/ClockTimer.h"
+#include "Platform/CurrentDesktop.h"
 #include "Platform/LinuxClockTimer.h"
 #include "Platform/SystemEvents.h"
 
@@ -110,6 +111,55 @@ private Q_SLOTS:
         QCOMPARE(clockChanged.count(), 0);
         QVERIFY(log.isEmpty());
     }
+
+    void onlyTheRootWindowsCurrentDesktopCounts_data() {
+        QTest::addColumn<quint32>("window");
+        QTest::addColumn<quint32>("atom");
+        QTest::addColumn<bool>("concerns");
+
+        QTest::newRow("current desktop of the root") << root << currentDesktopAtom << true;
+        QTest::newRow("current desktop of another window")
+            << root + 1 << currentDesktopAtom << false;
+        QTest::newRow("another property of the root") << root << currentDesktopAtom + 1 << false;
+    }
+    void onlyTheRootWindowsCurrentDesktopCounts() {
+        QFETCH(quint32, window);
+        QFETCH(quint32, atom);
+        QFETCH(bool, concerns);
+        const CurrentDesktop desktop(root, currentDesktopAtom, 0);
+        QCOMPARE(desktop.concerns(window, atom), concerns);
+    }
+
+    void aServerWithoutTheAtomReportsNothing() {
+        // None (0) is no property: a change event naming None must not pass.
+        const CurrentDesktop desktop(root, 0, std::nullopt);
+        QVERIFY(!desktop.concerns(root, 0));
+    }
+
+    void onlyAnotherDesktopIsAChange_data() {
+        QTest::addColumn<QList<int>>("values"); // successive values; −1 = property deleted
+        QTest::addColumn<QList<bool>>("moves");
+
+        QTest::newRow("to another desktop") << QList<int>{1} << QList<bool>{true};
+        QTest::newRow("rewritten unchanged") << QList<int>{0} << QList<bool>{false};
+        QTest::newRow("there and back") << QList<int>{2, 0} << QList<bool>{true, true};
+        // A window manager quitting deletes it; the one replacing it names a desktop anew.
+        QTest::newRow("deleted, then set") << QList<int>{-1, 0} << QList<bool>{false, true};
+    }
+    void onlyAnotherDesktopIsAChange() {
+        QFETCH(QList<int>, values);
+        QFETCH(QList<bool>, moves);
+        CurrentDesktop desktop(root, currentDesktopAtom, 0);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const auto value =
+                values.at(i) < 0 ? std::nullopt : std::optional<std::uint32_t>(values.at(i));
+            QCOMPARE(desktop.moveTo(value), moves.at(i));
+        }
+    }
+
+private:
+    static constexpr quint32 root = 0x1e6;
+    static constexpr quint32 currentDesktopAtom = 0x15c;
 };
 
 QTEST_MAIN(SystemEventsTest)
