@@ -2,6 +2,7 @@
 #include "Platform/ClockTimer.h"
 #include "Platform/CurrentDesktop.h"
 #include "Platform/LinuxClockTimer.h"
+#include "Platform/PlatformServices.h"
 #include "Platform/SystemEvents.h"
 
 #include <QSignalSpy>
@@ -155,6 +156,14 @@ private Q_SLOTS:
                 values.at(i) < 0 ? std::nullopt : std::optional<std::uint32_t>(values.at(i));
             QCOMPARE(desktop.moveTo(value), moves.at(i));
         }
+    }
+
+    void headlessRunsHearNothingFromTheMachine() {
+        // The offscreen platform: no logind, no clock watch, no X server.
+        QVERIFY(PlatformServices::isHeadless());
+        const PlatformServices services = PlatformServices::create();
+        QVERIFY(services.systemEvents);
+        QCOMPARE(services.systemEvents->metaObject(), &SystemEvents::staticMetaObject);
     }
 
 private:
