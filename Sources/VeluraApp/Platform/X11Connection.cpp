@@ -1,11 +1,17 @@
 #include "Platform/X11Connection.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+// The top bit of an event's type only says it came through SendEvent.
+constexpr std::uint8_t sentEventBit = 0x80;
+} // namespace
 
 xcb_connection_t* X11Connection::current() {
     if (!qGuiApp)
@@ -26,4 +32,10 @@ std::uint32_t X11Connection::atom(xcb_connection_t* connection, const char* name
     const xcb_atom_t result = reply->atom;
     std::free(reply);
     return result;
+}
+
+std::uint8_t X11Connection::eventType(const QByteArray& nativeType, const void* message) {
+    if (nativeType != "xcb_generic_event_t")
+        return 0;
+    return static_cast<const xcb_generic_event_t*>(message)->response_type & ~sentEventBit;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class QByteArray;
 struct xcb_connection_t;
 
 // Small helpers over Qt's own XCB connection, shared by the X11 services.
@@ -12,4 +13,7 @@ xcb_connection_t* current();
 std::uint32_t rootWindow(xcb_connection_t* connection);
 // The atom of `name`, created when missing; 0 (None) when the server does not answer.
 std::uint32_t atom(xcb_connection_t* connection, const char* name);
+// The X event type of what a native event filter was handed, whether or not it came through
+// SendEvent; 0 for anything that is not an XCB event.
+std::uint8_t eventType(const QByteArray& nativeType, const void* message);
 } // namespace X11Connection

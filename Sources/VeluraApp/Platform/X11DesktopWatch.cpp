@@ -11,9 +11,6 @@
 #include <cstring>
 
 namespace {
-// The top bit of an event's type only says it came through SendEvent.
-constexpr std::uint8_t sentEventBit = 0x80;
-
 // The root's event mask is per client, and Qt has already chosen ours: add to it, never replace.
 void addPropertyChanges(xcb_connection_t* connection, xcb_window_t root) {
     xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
@@ -43,10 +40,7 @@ X11DesktopWatch::X11DesktopWatch(SystemEvents& events, xcb_connection_t* connect
 }
 
 bool X11DesktopWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & ~sentEventBit) != XCB_PROPERTY_NOTIFY)
+    if (X11Connection::eventType(eventType, message) != XCB_PROPERTY_NOTIFY)
         return false;
     const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
     if (!m_currentDesktop.concerns(change->window, change->atom))

@@ -10,10 +10,6 @@
 
 #include <cstdlib>
 
-namespace {
-constexpr std::uint8_t sentEventBit = 0x80;
-} // namespace
-
 X11ScreenSaverWatch::X11ScreenSaverWatch(SystemEvents& events, xcb_connection_t* connection,
                                          const SystemLog::Sink& log)
     : m_events(events) {
@@ -44,10 +40,7 @@ bool X11ScreenSaverWatch::isWatching() const {
 }
 
 bool X11ScreenSaverWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & ~sentEventBit) != m_notifyEvent)
+    if (X11Connection::eventType(eventType, message) != m_notifyEvent)
         return false;
     const auto* notify = static_cast<const xcb_screensaver_notify_event_t*>(message);
     if (notify->state == XCB_SCREENSAVER_STATE_ON && !m_screensAsleep) {
