@@ -1,13 +1,16 @@
 #include "Platform/PlatformServices.h"
 
 #include "Platform/HeadlessSpaces.h"
+#include "Platform/LinuxSystemEvents.h"
 #include "Platform/Pointer.h"
 #include "Platform/QtPointer.h"
 #include "Platform/QtScreens.h"
 #include "Platform/Screens.h"
-#include "Platform/SystemEvents.h"
+#include "Platform/SystemLog.h"
+#include "Platform/X11Connection.h"
 #include "Platform/X11Spaces.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 
 PlatformServices::PlatformServices() = default;
@@ -16,10 +19,12 @@ PlatformServices& PlatformServices::operator=(PlatformServices&&) noexcept = def
 PlatformServices::~PlatformServices() = default;
 
 bool PlatformServices::isX11() {
-    if (!qGuiApp)
-        return false;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 && x11->connection();
+    return X11Connection::current() != nullptr;
+}
+
+bool PlatformServices::isHeadless() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
 PlatformServices PlatformServices::create() {
@@ -31,7 +36,13 @@ PlatformServices PlatformServices::create() {
         services.spaces = std::make_unique<X11Spaces>();
     else
         services.spaces = std::make_unique<HeadlessSpaces>();
-    // Sleep, desktop and clock notifications are not listened to yet.
-    services.systemEvents = std::make_unique<SystemEvents>();
+    if (isHeadless()) {
+        // Offscreen tests hear nothing from the machine they run on.
+        services.systemEvents = std::make_unique<SystemEvents>();
+    } else {
+        // Sleep and clock changes come without X; screens and desktops only from an X server.
+        services.systemEvents = std::make_unique<LinuxSystemEvents>(
+            QDBusConnection::systemBus(), X11Connection::current(), SystemLog::write);
+    }
     return services;
 }

@@ -8,7 +8,8 @@ class Spaces;
 class SystemEvents;
 
 // The platform services the windows need, chosen once at start-up: the X11 ones on an X display,
-// the headless ones otherwise (offscreen tests).
+// the headless ones otherwise (offscreen tests). The system's notifications are Linux's own
+// except on the headless platforms.
 struct PlatformServices {
     std::unique_ptr<Screens> screens;
     std::unique_ptr<Pointer> pointer;
@@ -24,4 +25,6 @@ struct PlatformServices {
     // True on a live X11 connection; the offscreen platform reports the X11 interface without
     // a connection, which counts as not X11.
     static bool isX11();
+    // True on Qt's test platforms (offscreen, minimal), which show nothing on a real display.
+    static bool isHeadless();
 };
