@@ -1,3 +1,6 @@
+#include "AppViews/ReminderEditorView.h"
+#include "AppViews/TaskListView.h"
+#include "AppViews/TodoEditorView.h"
 #include "GlassTheme/FieldLook.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightGlassBackground.h"
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +40,18 @@ QPalette schemePalette(bool dark) {
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Text, text);
     return palette;
+}
+
+// Renders a widget over a backdrop of one colour.
+QImage renderOver(QWidget& widget, const QColor& backdrop) {
+    widget.ensurePolished();
+    if (widget.layout() != nullptr) {
+        widget.layout()->activate();
+    }
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(backdrop);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
 }
 
 // Renders a widget alone over transparent pixels.
@@ -81,6 +97,9 @@ private Q_SLOTS:
 
     void storeErrorFollowsTheStore();
     void longStoreErrorWrapsAndPushesTheRowsBelow();
+
+    void nothingBehindASheetShowsThroughIt_data();
+    void nothingBehindASheetShowsThroughIt();
 
     void schemeDecidesGlassOpacities_data();
     void schemeDecidesGlassOpacities();
@@ -351,6 +370,72 @@ void GlassThemeTest::longStoreErrorWrapsAndPushesTheRowsBelow() {
     sheet.layout()->activate();
     QVERIFY(!error->isVisible());
     QCOMPARE(below->y(), FlightSheet::inset + 48 + FlightSheet::rowSpacing);
+}
+
+void GlassThemeTest::nothingBehindASheetShowsThroughIt_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("dark");
+    for (const bool dark : {false, true}) {
+        const char* scheme = dark ? ", dark" : ", light";
+        QTest::newRow(QByteArray("to-do sheet" + QByteArray(scheme)).constData())
+            << QStringLiteral("todo") << dark;
+        QTest::newRow(QByteArray("reminder sheet" + QByteArray(scheme)).constData())
+            << QStringLiteral("reminder") << dark;
+        QTest::newRow(QByteArray("all-items window" + QByteArray(scheme)).constData())
+            << QStringLiteral("list") << dark;
+    }
+}
+
+// The pane exists to hide what lies behind it: balloon titles must not read through the
+// writing field, the picker or the rows. Drawn over black and over white, every pixel inside
+// the rounded pane comes out the same; only the clear corners show the backdrop.
+void GlassThemeTest::nothingBehindASheetShowsThroughIt() {
+    QFETCH(QString, sheet);
+    QFETCH(bool, dark);
+    QApplication::setPalette(schemePalette(dark));
+    TaskItem todo = Fixtures::todo(QStringLiteral("给妈妈打电话"), SheetFixtures::startOfTests());
+    SheetFixtures::StoreHarness harness(SheetFixtures::stateWith(2, {todo}));
+    const QUuid slot = harness.store->state().slots.last().id;
+    std::unique_ptr<QWidget> view;
+    QSize size;
+    if (sheet == QLatin1String("todo")) {
+        view = std::make_unique<TodoEditorView>(
+            *harness.store, slot, [] {}, harness.clock);
+        size = QSize(490, 470);
+    } else if (sheet == QLatin1String("reminder")) {
+        view = std::make_unique<ReminderEditorView>(
+            *harness.store, std::nullopt, [] {}, [](QUuid) {}, [](QUuid) {}, harness.clock);
+        size = QSize(520, 620);
+    } else {
+        view =
+            std::make_unique<TaskListView>(*harness.store, TaskListView::Actions{}, harness.clock);
+        size = QSize(650, 720);
+    }
+    view->resize(size);
+    QVERIFY(SheetFixtures::host(*view, size));
+
+    const QImage overBlack = renderOver(*view, Qt::black);
+    const QImage overWhite = renderOver(*view, Qt::white);
+    QPainterPath pane;
+    pane.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(1, 1, -1, -1), 23, 23);
+    int showingThrough = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (!pane.contains(QPointF(x + 0.5, y + 0.5)))
+                continue;
+            if (overBlack.pixel(x, y) != overWhite.pixel(x, y)) {
+                if (showingThrough++ == 0)
+                    first = QPoint(x, y);
+            }
+        }
+    }
+    QVERIFY2(showingThrough == 0, qPrintable(QStringLiteral("%1 pixels, first at (%2, %3)")
+                                                 .arg(showingThrough)
+                                                 .arg(first.x())
+                                                 .arg(first.y())));
+    // The corners outside the pane stay clear, so the backdrop is really there to show.
+    QVERIFY(overBlack.pixel(0, 0) != overWhite.pixel(0, 0));
 }
 
 void GlassThemeTest::schemeDecidesGlassOpacities_data() {
