@@ -2,16 +2,20 @@
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "EditorCoordinator/FlightEditorWindow.h"
 #include "Fixtures.h"
+#include "GlassTheme/FlightSheet.h"
 #include "Models/Clock.h"
 #include "Platform/FixedPointer.h"
 #include "Platform/FixedScreens.h"
 #include "Platform/HeadlessSpaces.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -404,6 +408,72 @@ private Q_SLOTS:
         QCOMPARE(h.coordinator->recordedScreen(todo), laptop().number);
         todo->move(todo->pos() + QPoint(1800, 0));
         QTRY_COMPARE(h.coordinator->recordedScreen(todo), external().number);
+    }
+
+    void aSheetIsDraggedByItsHeaderStrip_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("above the header") << "above" << true;
+        QTest::newRow("on the title") << "title" << true;
+        QTest::newRow("on the symbol tile") << "tile" << true;
+        QTest::newRow("beside the close button") << "beside" << true;
+        QTest::newRow("on the close button") << "close" << false;
+        QTest::newRow("in the writing field") << "field" << false;
+        QTest::newRow("in the margin below the header") << "margin" << false;
+    }
+    // Sheets are frameless: the strip across the top, outside the controls, stands in for a
+    // title bar. The move goes to the window manager where it can; offscreen it is followed
+    // here. Either way the window records the screen it was moved to.
+    void aSheetIsDraggedByItsHeaderStrip() {
+        QFETCH(QString, where);
+        QFETCH(bool, moves);
+        Harness h;
+        h.screens.setScreens({laptop(), external()});
+        h.coordinator->showTodo(h.first.id, Point{300, 400});
+        FlightEditorWindow* todo = h.coordinator->editorWindow();
+        QVERIFY(QTest::qWaitForWindowActive(todo));
+        QVERIFY(todo->findChild<QPlainTextEdit*>()->hasFocus());
+        const Rect before = h.frame(todo);
+        const auto* sheet = todo->findChild<FlightSheet*>();
+        QVERIFY(sheet);
+        const auto centreOf = [&](const QWidget* widget) {
+            return widget->mapTo(todo, widget->rect().center());
+        };
+        QPoint at;
+        if (where == QLatin1String("above"))
+            at = QPoint(200, 10);
+        else if (where == QLatin1String("title"))
+            at = centreOf(sheet->titleLabel());
+        else if (where == QLatin1String("tile"))
+            at = QPoint(24 + 24, 24 + 24);
+        else if (where == QLatin1String("beside"))
+            at = centreOf(sheet->closeButton()) - QPoint(40, 0);
+        else if (where == QLatin1String("close"))
+            at = centreOf(sheet->closeButton());
+        else if (where == QLatin1String("field"))
+            at = centreOf(todo->findChild<QPlainTextEdit*>());
+        else
+            at = QPoint(10, 200);
+
+        // The pointer travels on the screen; the window under it may move along.
+        QWindow* handle = todo->windowHandle();
+        const QPoint start = handle->mapToGlobal(at);
+        const auto local = [&](int dx) { return handle->mapFromGlobal(start + QPoint(dx, 0)); };
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseMove(handle, local(900));
+        QTest::mouseMove(handle, local(1800));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, local(1800));
+
+        QVERIFY(h.coordinator->editorWindow() == todo);
+        // Typing goes on where it was: a press outside the controls takes no focus.
+        QVERIFY(todo->findChild<QPlainTextEdit*>()->hasFocus());
+        if (moves) {
+            QTRY_COMPARE(h.frame(todo), Rect(before.origin + Vector{1800, 0}, before.size));
+            QCOMPARE(h.coordinator->recordedScreen(todo), external().number);
+        } else {
+            QCOMPARE(h.frame(todo), before);
+            QCOMPARE(h.coordinator->recordedScreen(todo), laptop().number);
+        }
     }
 
     void closingTheListEmptiesItsSlot() {
