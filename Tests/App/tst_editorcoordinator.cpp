@@ -1,8 +1,13 @@
 #include "AppStore/AppStore.h"
+#include "AppViews/ReminderEditorView.h"
+#include "AppViews/TaskListView.h"
+#include "AppViews/TaskRow.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "EditorCoordinator/FlightEditorWindow.h"
 #include "Fixtures.h"
+#include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightSheet.h"
+#include "GlassTheme/WritingField.h"
 #include "Models/Clock.h"
 #include "Platform/FixedPointer.h"
 #include "Platform/FixedScreens.h"
@@ -17,6 +22,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 Q_DECLARE_METATYPE(Point)
@@ -474,6 +480,75 @@ private Q_SLOTS:
             QCOMPARE(h.frame(todo), before);
             QCOMPARE(h.coordinator->recordedScreen(todo), laptop().number);
         }
+    }
+
+    // The hand-offs read the coordinator's callbacks when they fire, so these are set only after
+    // the windows opened.
+    void theListsRecallHidesTheListThenAsksForTheRecall() {
+        Harness h;
+        h.coordinator->showList();
+        QPointer<FlightEditorWindow> list = h.coordinator->listWindow();
+        QStringList log;
+        h.coordinator->onRecall = [&](QUuid id) {
+            log << QStringLiteral("recall %1, list %2")
+                       .arg(id == h.overdue.id ? QStringLiteral("the to-do") : id.toString(),
+                            list->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
+        };
+        h.coordinator->onPreviewReminder = [&](QUuid) { log << QStringLiteral("preview"); };
+        h.coordinator->onReminderSaved = [&](QUuid) { log << QStringLiteral("saved"); };
+        auto* view = qobject_cast<TaskListView*>(list->content());
+        QVERIFY(view);
+        const QList<TaskRow*> rows = view->rows();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const TaskRow* each) {
+            return each->title() == h.overdue.title;
+        });
+        QVERIFY(row != rows.end());
+        (*row)->recallButton()->click();
+        QCOMPARE(log, QStringList{QStringLiteral("recall the to-do, list hidden")});
+        // Ordered out, not closed: it stays in its slot for the next showList().
+        QCOMPARE(h.coordinator->listWindow(), list.data());
+        QCOMPARE(h.closes, 0);
+    }
+
+    void theReminderSheetHandsItsTestFlightAndItsSaveUp() {
+        Harness h;
+        QStringList log;
+        QList<QUuid> ids;
+        const auto record = [&](const QString& what) {
+            return [&log, &ids, what](QUuid id) {
+                log << what;
+                ids << id;
+            };
+        };
+        h.coordinator->onClose = [&] { log << QStringLiteral("closed"); };
+        const auto reminderSheet = [&] {
+            auto* window = h.coordinator->editorWindow();
+            return window ? qobject_cast<ReminderEditorView*>(window->content()) : nullptr;
+        };
+
+        // A new reminder's test flight: saved, the sheet closes, then the plane flies.
+        h.coordinator->showReminder(std::nullopt, Point{300, 400});
+        h.coordinator->onPreviewReminder = record(QStringLiteral("preview"));
+        h.coordinator->onReminderSaved = record(QStringLiteral("saved"));
+        QVERIFY(reminderSheet());
+        reminderSheet()->titleField()->setText(QStringLiteral("喝口水"));
+        reminderSheet()->previewButton()->click();
+        QCOMPARE(log, (QStringList{QStringLiteral("saved"), QStringLiteral("closed"),
+                                   QStringLiteral("preview")}));
+        QCOMPARE(ids.size(), 2);
+        const QUuid reminder = ids.first();
+        QCOMPARE(ids.last(), reminder);
+        QCOMPARE(h.store->item(reminder)->kind, ItemKind::reminder);
+
+        // Saving it again from its own sheet reports the save only.
+        log.clear();
+        ids.clear();
+        h.coordinator->showReminder(reminder, std::nullopt);
+        reminderSheet()->titleField()->setText(QStringLiteral("喝杯水"));
+        reminderSheet()->saveButton()->click();
+        QCOMPARE(log, (QStringList{QStringLiteral("saved"), QStringLiteral("closed")}));
+        QCOMPARE(ids, QList<QUuid>{reminder});
+        QCOMPARE(h.store->item(reminder)->title, QStringLiteral("喝杯水"));
     }
 
     void closingTheListEmptiesItsSlot() {
