@@ -160,7 +160,7 @@ void GlassThemeTest::disabledButtonsFadeToTheirOpacity() {
     QCOMPARE(button->contentOpacity(), 1.0);
     const QImage enabled = render(host);
     button->setEnabled(false);
-    QCOMPARE(button->contentOpacity(), FlightButton::disabledOpacity);
+    QCOMPARE(button->contentOpacity(), 0.38);
     const QImage disabled = render(host);
 
     const int enabledFill = alphaAt(enabled, fillPoint);
@@ -168,8 +168,7 @@ void GlassThemeTest::disabledButtonsFadeToTheirOpacity() {
     if (prominent) {
         QVERIFY(enabledFill >= 240);
         // The faded fill, with the faded shadow showing through a little.
-        QVERIFY2(disabledFill >= qRound(255 * FlightButton::disabledOpacity) - 2 &&
-                     disabledFill <= qRound(255 * 0.5),
+        QVERIFY2(disabledFill >= qRound(255 * 0.38) - 2 && disabledFill <= qRound(255 * 0.5),
                  qPrintable(QString::number(disabledFill)));
         const QColor color = QColor::fromRgba(disabled.pixel(fillPoint));
         QVERIFY(color.green() > color.red() && color.blue() > color.red());
@@ -178,7 +177,7 @@ void GlassThemeTest::disabledButtonsFadeToTheirOpacity() {
         QVERIFY(enabledShadow > 0);
         QVERIFY(disabledShadow > 0 && disabledShadow < enabledShadow);
     } else {
-        QVERIFY(qAbs(disabledFill - enabledFill * FlightButton::disabledOpacity) <= 3);
+        QVERIFY(qAbs(disabledFill - enabledFill * 0.38) <= 3);
         QCOMPARE(alphaAt(enabled, shadowPoint), 0);
     }
 }
@@ -190,7 +189,7 @@ void GlassThemeTest::destructivePlainButtonHasRedTextOnThePlainFill() {
     QCOMPARE(button.textColor(), FlightPalette::red());
     button.resize(button.sizeHint());
     const int alpha = alphaAt(render(button), QPoint(4, button.height() / 2));
-    QVERIFY(qAbs(alpha - qRound(255 * FlightButton::plainFillOpacity(false))) <= 3);
+    QVERIFY(qAbs(alpha - qRound(255 * 0.4)) <= 3); // the light plain fill
 
     FlightButton prominent(QStringLiteral("保存"), FlightButton::Look::prominent);
     QCOMPARE(prominent.textColor(), QColor(Qt::white));
@@ -201,7 +200,7 @@ void GlassThemeTest::pressingScalesTheButtonDown() {
     button.resize(button.sizeHint());
     button.show();
     QTest::mousePress(&button, Qt::LeftButton);
-    QTRY_COMPARE(button.pressScale(), FlightButton::pressedScale);
+    QTRY_COMPARE(button.pressScale(), 0.97);
     QTest::mouseRelease(&button, Qt::LeftButton);
     QTRY_COMPARE(button.pressScale(), 1.0);
 }
@@ -225,9 +224,9 @@ void GlassThemeTest::subtitleShowsUnlessEmpty() {
     QCOMPARE(sheet.subtitleLabel()->isVisible(), shown);
     QCOMPARE(sheet.title(), QStringLiteral("到时间了"));
     if (!shown) {
-        // The title alone is centred beside the 48 px tile.
+        // The title alone is centred beside the 48 px tile, 24 px inside the pane.
         const QRect title = sheet.titleLabel()->geometry();
-        QVERIFY(qAbs(title.center().y() - (FlightSheet::inset + 24)) <= 1);
+        QVERIFY(qAbs(title.center().y() - (24 + 24)) <= 1);
     }
 }
 
@@ -363,13 +362,14 @@ void GlassThemeTest::longStoreErrorWrapsAndPushesTheRowsBelow() {
     const int lineHeight = QFontMetrics(error->font()).height();
     QVERIFY2(error->height() >= 3 * lineHeight, qPrintable(QString::number(error->height())));
     QVERIFY(error->height() >= error->heightForWidth(error->width()));
-    QVERIFY(below->y() >= error->geometry().bottom() + FlightSheet::rowSpacing);
+    QVERIFY(below->y() >= error->geometry().bottom() + 18);
 
     // Without a message it takes neither room nor spacing.
     store.clearError();
     sheet.layout()->activate();
     QVERIFY(!error->isVisible());
-    QCOMPARE(below->y(), FlightSheet::inset + 48 + FlightSheet::rowSpacing);
+    // The 24 px inset, the 48 px header and one 18 px row gap.
+    QCOMPARE(below->y(), 24 + 48 + 18);
 }
 
 void GlassThemeTest::nothingBehindASheetShowsThroughIt_data() {
