@@ -1,10 +1,14 @@
 #include "AppMain/VeluraAppDelegate.h"
 #include "AppStore/AppStore.h"
+#include "AppViews/ReminderEditorView.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "EditorCoordinator/FlightEditorWindow.h"
 #include "Fixtures.h"
 #include "FlightPreviewController/FlightPreviewController.h"
 #include "FlightPreviewController/PreviewWindow.h"
+#include "FlightScene/FlightScene.h"
+#include "GlassTheme/FlightButton.h"
+#include "GlassTheme/WritingField.h"
 #include "Models/Clock.h"
 #include "Models/StateJson.h"
 #include "Platform/FixedPointer.h"
@@ -18,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -160,6 +165,63 @@ private Q_SLOTS:
         delegate->recallItem(*slot.itemId);
         QVERIFY(preview.window()->isVisible());
         QCOMPARE(preview.selection(), std::optional<QUuid>(slot.id));
+    }
+
+    // The sheet opened from the plane hands its save up through the coordinator; the delegate
+    // passes it to the presenters, and the one whose plane opened the sheet relabels that plane
+    // in place (a test flight would start a new one). The overlay joins the preview here.
+    void aReminderSavedFromThePlanesSheetReachesThePresenters() {
+        auto delegate = launch(directory.filePath(QStringLiteral("saved")));
+        FlightPreviewController& preview = *delegate->previewController();
+        EditorCoordinator& editor = *delegate->editorCoordinator();
+        QVERIFY(preview.world().plane());
+        const QUuid starter = preview.starterPlaneIdentifier();
+        QCOMPARE(preview.world().plane()->id, starter);
+        preview.scene().onSelect(starter, true);
+        const PlaneFlight before = *preview.world().plane();
+        QVERIFY(before.isPaused);
+
+        auto* sheet = qobject_cast<ReminderEditorView*>(editor.editorWindow()->content());
+        QVERIFY(sheet);
+        sheet->titleField()->setText(QStringLiteral("伸个懒腰"));
+        sheet->saveButton()->click();
+        QVERIFY(!editor.isEditorVisible());
+        const auto saved = std::find_if(
+            delegate->appStore()->state().items.begin(), delegate->appStore()->state().items.end(),
+            [](const TaskItem& item) { return item.title == QStringLiteral("伸个懒腰"); });
+        QVERIFY(saved != delegate->appStore()->state().items.end());
+
+        const auto relabelled = [&](const std::optional<PlaneFlight>& plane) {
+            return plane && plane->id == saved->id && plane->title == saved->title &&
+                   plane->position == before.position && plane->route == before.route &&
+                   plane->isPaused;
+        };
+        QVERIFY(relabelled(preview.world().plane()));
+    }
+
+    // The sheet's test flight goes the same way up and starts a fresh plane for the reminder.
+    void aTestFlightFromTheReminderSheetFliesInThePresenter() {
+        auto delegate = launch(directory.filePath(QStringLiteral("test-flight")));
+        FlightPreviewController& preview = *delegate->previewController();
+        EditorCoordinator& editor = *delegate->editorCoordinator();
+        const QList<TaskItem> items = delegate->appStore()->state().items;
+        const auto reminder = std::find_if(items.begin(), items.end(), [](const TaskItem& item) {
+            return item.kind == ItemKind::reminder;
+        });
+        QVERIFY(reminder != items.end());
+        QVERIFY(preview.world().plane());
+        QCOMPARE(preview.world().plane()->id, preview.starterPlaneIdentifier());
+
+        editor.showReminder(reminder->id, std::nullopt);
+        auto* sheet = qobject_cast<ReminderEditorView*>(editor.editorWindow()->content());
+        QVERIFY(sheet);
+        sheet->previewButton()->click();
+        const std::optional<PlaneFlight> plane = preview.world().plane();
+        QVERIFY(plane);
+        QCOMPARE(plane->id, reminder->id);
+        QCOMPARE(plane->title, reminder->title);
+        QCOMPARE(plane->progress, 0.0);
+        QVERIFY(!plane->isPaused);
     }
 
     void shutdownWritesTheLastDiagnostics() {

@@ -1,5 +1,3 @@
-#include "AppMain/LaunchOptions.h"
-
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QtTest>
@@ -27,7 +25,15 @@ void CommandLineTest::exitStatusAndStreams_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("err");
-    const QByteArray help = LaunchOptions::helpText().toUtf8() + '\n';
+    const QByteArray help =
+        QStringLiteral("Nubiro\n"
+                       "  --qa-directory PATH     使用独立 QA 数据目录\n"
+                       "  --qa-mode MODE          sample | overdue | stress，仅初始化新目录\n"
+                       "  --qa-duration SECONDS   到时自动退出\n"
+                       "  --qa-snapshot PATH      启动 3 秒后导出场景截图\n"
+                       "  --diagnostics PATH      每 2 秒写入诊断记录\n"
+                       "  --desktop               显式开启桌面漂浮（默认仅普通预览窗口）\n")
+            .toUtf8();
     QTest::newRow("help") << QStringList{"--help"} << 0 << help << QByteArray();
     QTest::newRow("help after desktop")
         << QStringList{"--desktop", "--help"} << 0 << help << QByteArray();

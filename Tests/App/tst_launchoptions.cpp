@@ -239,19 +239,17 @@ void LaunchOptionsTest::valuesAreTakenAsWritten() {
 
 void LaunchOptionsTest::helpTextHasSevenAlignedLines() {
     const QStringList lines = LaunchOptions::helpText().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 7);
-    QCOMPARE(lines[0], QStringLiteral("Nubiro"));
-    const QStringList options = {"--qa-directory PATH",   "--qa-mode MODE",
-                                 "--qa-duration SECONDS", "--qa-snapshot PATH",
-                                 "--diagnostics PATH",    "--desktop"};
-    for (int i = 1; i < 7; ++i) {
-        QVERIFY2(lines[i].startsWith("  " + options[i - 1].leftJustified(24)),
-                 qPrintable(lines[i]));
-        QVERIFY(lines[i].at(26) != QLatin1Char(' '));
-    }
-    QCOMPARE(lines[3], QStringLiteral("  --qa-duration SECONDS   到时自动退出"));
-    QCOMPARE(lines[6],
-             QStringLiteral("  --desktop               显式开启桌面漂浮（默认仅普通预览窗口）"));
+    QCOMPARE(
+        lines,
+        (QStringList{
+            QStringLiteral("Nubiro"),
+            QStringLiteral("  --qa-directory PATH     使用独立 QA 数据目录"),
+            QStringLiteral("  --qa-mode MODE          sample | overdue | stress，仅初始化新目录"),
+            QStringLiteral("  --qa-duration SECONDS   到时自动退出"),
+            QStringLiteral("  --qa-snapshot PATH      启动 3 秒后导出场景截图"),
+            QStringLiteral("  --diagnostics PATH      每 2 秒写入诊断记录"),
+            QStringLiteral("  --desktop               显式开启桌面漂浮（默认仅普通预览窗口）"),
+        }));
 }
 
 QTEST_MAIN(LaunchOptionsTest)

@@ -14,8 +14,9 @@
 #include <algorithm>
 #include <functional>
 
-// Drives the real program on a private X display: a click on a balloon opens its sheet, typing
-// and Ctrl+Return save a to-do into the state file; the snapshot and the diagnostics appear.
+// Drives the real program on a private X display: a click on a balloon opens its sheet, which
+// takes the keyboard by itself; its header strip drags it about; typing and Ctrl+Return save a
+// to-do into the state file; the snapshot and the diagnostics appear.
 namespace {
 QString run(const QStringList& arguments, int timeoutMs = 5000) {
     QProcess process;
@@ -189,6 +190,8 @@ private Q_SLOTS:
                            QStringLiteral("--qa-snapshot"), snapshot,
                            QStringLiteral("--qa-duration"), QStringLiteral("20")});
         QVERIFY(app.waitForStarted());
+        QElapsedTimer sinceLaunch;
+        sinceLaunch.start();
 
         QString preview;
         QVERIFY2(waitFor(
@@ -212,6 +215,10 @@ private Q_SLOTS:
 
         const QList<Blob> candidates = balloonCandidates(sky);
         QVERIFY2(!candidates.isEmpty(), "the snapshot shows no balloon");
+        // A test run previews its reminder 5 s after launch, and that brings the preview window
+        // to the front: let it pass, so that only the sheet itself decides where typing goes.
+        while (sinceLaunch.elapsed() < 6000)
+            QThread::msleep(100);
         QString sheet;
         for (const Blob& blob : candidates.mid(0, 6)) {
             const QPoint at = canvas + blob.centre;
@@ -235,11 +242,35 @@ private Q_SLOTS:
         }
         QVERIFY2(!sheet.isEmpty(), "no balloon opened its to-do sheet");
 
-        run({QStringLiteral("windowactivate"), sheet});
-        QThread::msleep(200);
+        // Nothing activates the sheet here: it has to take the keyboard as it opens.
+        QVERIFY2(waitFor([&] { return run({QStringLiteral("getwindowfocus")}) == sheet; }, 3000),
+                 "the sheet did not take the keyboard");
         run({QStringLiteral("key"), QStringLiteral("ctrl+a")});
         run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-             QStringLiteral("Buy oat milk")});
+             QStringLiteral("Buy oat")});
+
+        // Dragged by its header strip, through the window manager; the text keeps the keyboard.
+        const Geometry opened = geometryOf(sheet);
+        const QPoint grip(opened.x + opened.width / 2, opened.y + 12);
+        const QPoint dropped = grip + QPoint(-150, -100);
+        run({QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int step = 1; step <= 5; ++step) {
+            const QPoint at = grip + (dropped - grip) * step / 5;
+            QThread::msleep(50);
+            run({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        }
+        QThread::msleep(100);
+        run({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QVERIFY2(waitFor(
+                     [&] {
+                         const Geometry moved = geometryOf(sheet);
+                         return moved.x == opened.x - 150 && moved.y == opened.y - 100;
+                     },
+                     3000),
+                 "the sheet did not follow its header strip");
+        run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+             QStringLiteral(" milk")});
         run({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
         QVERIFY2(waitFor([&] { return stateHasTodo(state, QStringLiteral("Buy oat milk")); }, 5000),
                  "the typed to-do did not reach state.json");
