@@ -1,4 +1,5 @@
 #include "AppStore/AppStore.h"
+#include "AppStore/SaveFileWriter.h"
 #include "AppStore/StateFileIo.h"
 #include "AppStore/StateLocation.h"
 #include "AppStore/TitleTrimming.h"
@@ -31,12 +32,13 @@ int residentCountOf(const AppState& state) {
 } // namespace
 
 AppStore::AppStore(std::optional<QString> filePath, std::optional<AppState> initialState,
-                   const Clock& clock, QObject* parent)
+                   const Clock& clock, StateFileWriter::Factory writers, QObject* parent)
     : QObject(parent)
     , m_state(initialState ? std::move(*initialState) : AppState(std::nullopt, {}, false))
     , m_filePath(
           QFileInfo(filePath ? *filePath : StateLocation::defaultStateFile()).absoluteFilePath())
-    , m_clock(clock) {
+    , m_clock(clock)
+    , m_writers(writers ? std::move(writers) : StateFileWriter::Factory(&SaveFileWriter::create)) {
     qRegisterMetaType<AppState>();
     qRegisterMetaType<std::optional<QString>>();
 
@@ -172,7 +174,7 @@ bool AppStore::commit(const AppState& newState) {
         assignErrorMessage(saveFailedMessage + failure);
         return false;
     }
-    if (!StateFileIo::replaceFile(m_filePath, *bytes, &failure)) {
+    if (!StateFileIo::replaceFile(m_filePath, *bytes, m_writers, &failure)) {
         assignErrorMessage(saveFailedMessage + failure);
         return false;
     }

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -64,22 +63,15 @@ bool makeFolders(const QString& folder, QString* error) {
     return true;
 }
 
-bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    const auto fail = [&] {
+bool replaceFile(const QString& path, const QByteArray& bytes,
+                 const StateFileWriter::Factory& writers, QString* error) {
+    const std::unique_ptr<StateFileWriter> writer = writers(path);
+    // Every step is checked before the next: the old file is replaced only by a whole new one
+    // that reached the disk.
+    if (!writer->open() || !writer->write(bytes) || !writer->flush() || !writer->commit()) {
         if (error)
-            *error = QStringLiteral("无法写入“%1”：%2").arg(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail();
-    if (file.write(bytes) != bytes.size())
-        return fail();
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("无法写入“%1”：%2").arg(path, file.errorString());
+            *error = QStringLiteral("无法写入“%1”：%2").arg(path, writer->errorString());
+        writer->cancel();
         return false;
     }
     syncFolder(QFileInfo(path).absolutePath());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppStore/StateFileWriter.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,9 +12,10 @@ namespace StateFileIo {
 // Creates `folder` and any missing parents; a folder that exists already is fine.
 bool makeFolders(const QString& folder, QString* error);
 
-// Replaces the file at `path` with `bytes` through a temporary file in the same folder, so the
-// file holds either the whole old or the whole new content, then flushes the folder so the
-// rename survives a crash.
-bool replaceFile(const QString& path, const QByteArray& bytes, QString* error);
+// Replaces the file at `path` with `bytes` through a temporary file in the same folder (made by
+// `writers`), so the file holds either the whole old or the whole new content, then flushes the
+// folder so the rename survives a crash.
+bool replaceFile(const QString& path, const QByteArray& bytes,
+                 const StateFileWriter::Factory& writers, QString* error);
 
 } // namespace StateFileIo

@@ -1,0 +1,143 @@
+#include "AppStore/AppStore.h"
+#include "FailingStateFileWriter.h"
+#include "StoreFixtures.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+using namespace StoreFixtures;
+using Step = FailingStateFileWriter::Step;
+
+namespace {
+const QString saveFailedPrefix = QStringLiteral("保存失败，本次更改尚未保存：");
+
+QString systemText(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+AppState smallState() {
+    const TaskItem open = Fixtures::todo(QStringLiteral("买牛奶"), Date{800003600.0});
+    return AppState(
+        QList<BalloonSlot>{Fixtures::balloonCarrying(open, 3), Fixtures::emptyBalloon(7)},
+        QList<TaskItem>{open, longTerm(QStringLiteral("学日语"))}, false);
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+// What a save leaves when one of its steps fails, and why it says it failed.
+class AppStoreSavingTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+
+    void failedStepKeepsTheFileAndSaysWhy_data();
+    void failedStepKeepsTheFileAndSaysWhy();
+    void failedFirstWriteLeavesNoFile_data();
+    void failedFirstWriteLeavesNoFile();
+
+private:
+    // Every writer fails at `step` while `failing` is set, then the real writer takes over.
+    StateFileWriter::Factory writers(Step step, int code) {
+        return [this, step, code](const QString& path) -> std::unique_ptr<StateFileWriter> {
+            if (failing)
+                return std::make_unique<FailingStateFileWriter>(path, step, code);
+            return SaveFileWriter::create(path);
+        };
+    }
+    QString folder() const { return dir->filePath(QStringLiteral("VeluraTodo")); }
+    QString file() const { return folder() + QStringLiteral("/state.json"); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    bool failing = true;
+};
+
+void AppStoreSavingTest::init() {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    failing = true;
+}
+
+void AppStoreSavingTest::failedStepKeepsTheFileAndSaysWhy_data() {
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<int>("code");
+    QTest::newRow("open: permission denied") << Step::open << EACCES;
+    QTest::newRow("open: no room for a new file") << Step::open << ENOSPC;
+    QTest::newRow("write: disk full halfway") << Step::write << ENOSPC;
+    QTest::newRow("write: input/output error") << Step::write << EIO;
+    QTest::newRow("flush: disk full at the sync") << Step::flush << ENOSPC;
+    QTest::newRow("flush: input/output error") << Step::flush << EIO;
+    QTest::newRow("rename: device busy") << Step::rename << EBUSY;
+    QTest::newRow("rename: quota exceeded") << Step::rename << EDQUOT;
+}
+
+void AppStoreSavingTest::failedStepKeepsTheFileAndSaysWhy() {
+    QFETCH(Step, step);
+    QFETCH(int, code);
+    {
+        AppStore seeded(file(), smallState());
+        QCOMPARE(seeded.errorMessage(), std::nullopt);
+    }
+    const QByteArray bytes = readFile(file());
+
+    AppStore store(file(), std::nullopt, Clock::system(), writers(step, code));
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    const AppState before = store.state();
+    QSignalSpy states(&store, &AppStore::stateChanged);
+
+    QCOMPARE(store.addBalloons(3), 0);
+    QCOMPARE(
+        store.errorMessage(),
+        std::optional<QString>(saveFailedPrefix +
+                               QStringLiteral("无法写入“%1”：%2").arg(file(), systemText(code))));
+    store.completeItem(before.items[0].id);
+    QVERIFY(store.errorMessage()->endsWith(systemText(code)));
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(store.state(), before);
+    QCOMPARE(readFile(file()), bytes);
+    QCOMPARE(entries(folder()), QStringList{QStringLiteral("state.json")});
+
+    // The device works again: the next change saves and clears the message.
+    failing = false;
+    QCOMPARE(store.addBalloons(3), 3);
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QCOMPARE(fileState(file()), store.state());
+    QCOMPARE(entries(folder()), QStringList{QStringLiteral("state.json")});
+}
+
+void AppStoreSavingTest::failedFirstWriteLeavesNoFile_data() {
+    QTest::addColumn<Step>("step");
+    QTest::newRow("open") << Step::open;
+    QTest::newRow("write") << Step::write;
+    QTest::newRow("flush") << Step::flush;
+    QTest::newRow("rename") << Step::rename;
+}
+
+void AppStoreSavingTest::failedFirstWriteLeavesNoFile() {
+    QFETCH(Step, step);
+    AppStore store(file(), std::nullopt, Clock::system(), writers(step, ENOSPC));
+    QVERIFY(store.errorMessage().has_value());
+    QVERIFY(store.errorMessage()->startsWith(saveFailedPrefix));
+    QVERIFY(store.errorMessage()->endsWith(systemText(ENOSPC)));
+    QCOMPARE(store.state().slots.size(), 10);
+    QCOMPARE(entries(folder()), QStringList());
+
+    failing = false;
+    store.setPaused(false);
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QCOMPARE(fileState(file()), store.state());
+}
+
+QTEST_GUILESS_MAIN(AppStoreSavingTest)
+#include "tst_appstore_saving.moc"
