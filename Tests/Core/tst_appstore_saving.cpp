@@ -46,6 +46,8 @@ private Q_SLOTS:
     void failedStepKeepsTheFileAndSaysWhy();
     void failedFirstWriteLeavesNoFile_data();
     void failedFirstWriteLeavesNoFile();
+    void folderFailureGivesTheSystemsReason_data();
+    void folderFailureGivesTheSystemsReason();
 
 private:
     // Every writer fails at `step` while `failing` is set, then the real writer takes over.
@@ -137,6 +139,31 @@ void AppStoreSavingTest::failedFirstWriteLeavesNoFile() {
     store.setPaused(false);
     QCOMPARE(store.errorMessage(), std::nullopt);
     QCOMPARE(fileState(file()), store.state());
+}
+
+void AppStoreSavingTest::folderFailureGivesTheSystemsReason_data() {
+    QTest::addColumn<QString>("linkTarget"); // the folder is a link to this; empty = a plain file
+    QTest::addColumn<int>("code");
+    QTest::newRow("link to itself") << QStringLiteral("VeluraTodo") << ELOOP;
+    QTest::newRow("link to a file") << QStringLiteral("plain") << ENOTDIR;
+    QTest::newRow("plain file") << QString() << ENOTDIR;
+}
+
+void AppStoreSavingTest::folderFailureGivesTheSystemsReason() {
+    QFETCH(QString, linkTarget);
+    QFETCH(int, code);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("plain")), sentinel));
+    if (linkTarget.isEmpty())
+        QVERIFY(writeFile(folder(), sentinel));
+    else
+        QVERIFY(QFile::link(linkTarget, folder()));
+
+    AppStore store(file(), smallState());
+    QCOMPARE(store.errorMessage(),
+             std::optional<QString>(
+                 saveFailedPrefix +
+                 QStringLiteral("无法创建文件夹“%1”：%2").arg(folder(), systemText(code))));
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("plain"))), sentinel);
 }
 
 QTEST_GUILESS_MAIN(AppStoreSavingTest)

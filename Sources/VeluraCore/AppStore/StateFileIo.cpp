@@ -52,9 +52,15 @@ bool makeFolders(const QString& folder, QString* error) {
             continue;
         int code = errno;
         if (code == EEXIST) {
-            if (isDirectory(native))
+            // Something is there already: a folder is fine; otherwise say what the system finds
+            // (a link that loops is ELOOP, not "not a directory").
+            struct stat info {};
+            if (::stat(native.constData(), &info) != 0)
+                code = errno;
+            else if (S_ISDIR(info.st_mode))
                 continue;
-            code = ENOTDIR;
+            else
+                code = ENOTDIR;
         }
         if (error)
             *error = QStringLiteral("无法创建文件夹“%1”：%2").arg(path, systemError(code));
