@@ -5,7 +5,6 @@
 #include "AppStore/TitleTrimming.h"
 #include "Models/StateJson.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
@@ -84,19 +83,17 @@ std::optional<TaskItem> AppStore::item(const QUuid& id) const {
 }
 
 void AppStore::load() {
-    if (!QFileInfo::exists(m_filePath)) {
+    if (StateFileIo::presence(m_filePath) == StateFileIo::Presence::absent) {
         // First start: write the first-run balloons at once.
         commit(m_state);
         return;
     }
     try {
-        QFile file(m_filePath);
-        if (!file.open(QIODevice::ReadOnly))
-            throw CorruptStateError("the state file cannot be opened");
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw CorruptStateError("the state file cannot be read");
-        const AppState loaded = StateJson::decode(bytes);
+        QString failure;
+        const std::optional<QByteArray> bytes = StateFileIo::readStateFile(m_filePath, &failure);
+        if (!bytes)
+            throw CorruptStateError(failure.toStdString());
+        const AppState loaded = StateJson::decode(*bytes);
         validateLoadedState(loaded);
         assignState(loaded);
     } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -33,9 +34,82 @@ void syncFolder(const QString& folder) {
     ::close(fd);
 }
 
+bool fail(QString* error, const QString& reason) {
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool isRegularAndSmallEnough(const struct stat& info, QString* error) {
+    if (!S_ISREG(info.st_mode))
+        return fail(error, QStringLiteral("not a regular file"));
+    if (info.st_size > StateFileIo::maxStateFileSize)
+        return fail(error, QStringLiteral("larger than any state file"));
+    return true;
+}
+
+// Up to one byte past the limit, so a file that grew while it was read is still caught.
+bool readAll(int fd, qint64 expected, QByteArray* bytes, QString* error) {
+    const qint64 limit = StateFileIo::maxStateFileSize + 1;
+    bytes->resize(std::min(expected + 1, limit));
+    qint64 size = 0;
+    for (;;) {
+        if (size == bytes->size()) {
+            if (size >= limit)
+                return fail(error, QStringLiteral("larger than any state file"));
+            bytes->resize(std::min(size * 2, limit));
+        }
+        const ssize_t got = ::read(fd, bytes->data() + size, size_t(bytes->size() - size));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(error, systemError(errno));
+        }
+        if (got == 0)
+            break;
+        size += got;
+    }
+    bytes->truncate(size);
+    return true;
+}
+
 } // namespace
 
 namespace StateFileIo {
+
+Presence presence(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+        return Presence::present;
+    return errno == ENOENT ? Presence::absent : Presence::unknown;
+}
+
+std::optional<QByteArray> readStateFile(const QString& path, QString* error) {
+    const QByteArray native = QFile::encodeName(path);
+    // Judged before opening: opening a device can have effects of its own.
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) {
+        fail(error, systemError(errno));
+        return std::nullopt;
+    }
+    if (!isRegularAndSmallEnough(info, error))
+        return std::nullopt;
+    // Non-blocking, in case a pipe took the file's place since: it then opens at once and is
+    // refused below.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        fail(error, systemError(errno));
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    const bool read = ::fstat(fd, &info) == 0 ? isRegularAndSmallEnough(info, error) &&
+                                                    readAll(fd, info.st_size, &bytes, error)
+                                              : fail(error, systemError(errno));
+    ::close(fd);
+    if (!read)
+        return std::nullopt;
+    return bytes;
+}
 
 bool makeFolders(const QString& folder, QString* error) {
     const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
