@@ -48,6 +48,10 @@ private Q_SLOTS:
     void failedFirstWriteLeavesNoFile();
     void folderFailureGivesTheSystemsReason_data();
     void folderFailureGivesTheSystemsReason();
+    void leftoversOfAnInterruptedSaveAreRemovedAtLoad();
+    void leftoversBesideALinkedStateFileAreRemoved();
+    void leftoversStayWhileTheStateIsNotLoaded_data();
+    void leftoversStayWhileTheStateIsNotLoaded();
 
 private:
     // Every writer fails at `step` while `failing` is set, then the real writer takes over.
@@ -164,6 +168,77 @@ void AppStoreSavingTest::folderFailureGivesTheSystemsReason() {
                  saveFailedPrefix +
                  QStringLiteral("无法创建文件夹“%1”：%2").arg(folder(), systemText(code))));
     QCOMPARE(readFile(dir->filePath(QStringLiteral("plain"))), sentinel);
+}
+
+void AppStoreSavingTest::leftoversOfAnInterruptedSaveAreRemovedAtLoad() {
+    {
+        AppStore seeded(file(), smallState());
+        QCOMPARE(seeded.errorMessage(), std::nullopt);
+    }
+    const QByteArray bytes = readFile(file());
+    // A kill between the save's link and its rename leaves a whole copy under a temporary name.
+    const QStringList ours = {QStringLiteral("state.json.AbCdEf"),
+                              QStringLiteral("state.json.zzzzzz")};
+    const QStringList others = {
+        QStringLiteral("state.json.lock"),   QStringLiteral("state.json.lock.rmlock"),
+        QStringLiteral("state.json.AbCdE"),  QStringLiteral("state.json.AbCdEfG"),
+        QStringLiteral("state.json.Ab1dEf"), QStringLiteral("state.json.Ab-dEf"),
+        QStringLiteral("state.json~"),       QStringLiteral("state.jsonXAbCdEf"),
+        QStringLiteral("other.json.AbCdEf"), QStringLiteral("STATE.json.AbCdEf"),
+    };
+    for (const QString& name : ours + others)
+        QVERIFY(writeFile(folder() + QLatin1Char('/') + name, bytes));
+    // Only regular files are ours: a folder or a link of that name is someone else's.
+    QVERIFY(QDir(folder()).mkdir(QStringLiteral("state.json.FolDer")));
+    QVERIFY(
+        QFile::link(QStringLiteral("state.json"), folder() + QStringLiteral("/state.json.LinkEd")));
+
+    AppStore store(file());
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QStringList expected = others;
+    expected << QStringLiteral("state.json") << QStringLiteral("state.json.FolDer")
+             << QStringLiteral("state.json.LinkEd");
+    expected.sort();
+    QCOMPARE(entries(folder()), expected);
+    QCOMPARE(readFile(file()), bytes);
+}
+
+void AppStoreSavingTest::leftoversBesideALinkedStateFileAreRemoved() {
+    // The writer follows the link, so its temporaries lie beside the file the link leads to.
+    const QString real = dir->filePath(QStringLiteral("synced/state.json"));
+    QVERIFY(QDir().mkpath(dir->filePath(QStringLiteral("synced"))));
+    QVERIFY(writeFile(real, encoded(smallState())));
+    QVERIFY(QDir().mkpath(folder()));
+    QVERIFY(QFile::link(real, file()));
+    QVERIFY(writeFile(real + QStringLiteral(".AbCdEf"), readFile(real)));
+
+    AppStore store(file());
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QCOMPARE(entries(dir->filePath(QStringLiteral("synced"))),
+             QStringList{QStringLiteral("state.json")});
+    store.setPaused(true);
+    QVERIFY(QFileInfo(file()).isSymLink());
+    QVERIFY(fileState(real).isPaused);
+}
+
+void AppStoreSavingTest::leftoversStayWhileTheStateIsNotLoaded_data() {
+    QTest::addColumn<QByteArray>("state"); // null = no state file
+    QTest::newRow("unreadable state file") << QByteArrayLiteral("{ not a state");
+    // The copy may then be all that is left of the user's state.
+    QTest::newRow("no state file") << QByteArray();
+}
+
+void AppStoreSavingTest::leftoversStayWhileTheStateIsNotLoaded() {
+    QFETCH(QByteArray, state);
+    QVERIFY(QDir().mkpath(folder()));
+    if (!state.isNull())
+        QVERIFY(writeFile(file(), state));
+    const QString leftover = file() + QStringLiteral(".AbCdEf");
+    const QByteArray copy = encoded(smallState());
+    QVERIFY(writeFile(leftover, copy));
+
+    AppStore store(file());
+    QCOMPARE(readFile(leftover), copy);
 }
 
 QTEST_GUILESS_MAIN(AppStoreSavingTest)

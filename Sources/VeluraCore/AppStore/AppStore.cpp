@@ -96,6 +96,8 @@ void AppStore::load() {
         const AppState loaded = StateJson::decode(*bytes);
         validateLoadedState(loaded);
         assignState(loaded);
+        // Only now that the file is known good may whole copies left by a killed save go.
+        StateFileIo::removeLeftoverTemporaries(m_filePath);
     } catch (const std::exception&) {
         // The reason is not shown; the file stays exactly as it is for the rest of the run.
         m_loadFailed = true;

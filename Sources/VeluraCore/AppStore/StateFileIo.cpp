@@ -73,9 +73,45 @@ bool readAll(int fd, qint64 expected, QByteArray* bytes, QString* error) {
     return true;
 }
 
+// QSaveFile's temporary: the file's name, a dot and six ASCII letters.
+bool isTemporaryOf(const QString& name, const QString& fileName) {
+    constexpr qsizetype randomLetters = 6;
+    if (name.size() != fileName.size() + 1 + randomLetters || !name.startsWith(fileName) ||
+        name[fileName.size()] != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = fileName.size() + 1; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    }
+    return true;
+}
+
+// Where QSaveFile writes for `path`: through links to the file they lead to.
+QFileInfo savedFile(const QString& path) {
+    QFileInfo file(path);
+    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file;
+}
+
 } // namespace
 
 namespace StateFileIo {
+
+void removeLeftoverTemporaries(const QString& path) {
+    const QFileInfo file = savedFile(path);
+    const QString fileName = file.fileName();
+    const QDir folder = file.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isTemporaryOf(name, fileName))
+            continue;
+        const QByteArray native = QFile::encodeName(folder.filePath(name));
+        struct stat info {};
+        if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(native.constData());
+    }
+}
 
 Presence presence(const QString& path) {
     struct stat info {};

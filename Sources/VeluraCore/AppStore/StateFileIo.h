@@ -29,6 +29,12 @@ Presence presence(const QString& path);
 // so it can neither block nor feed endless bytes.
 std::optional<QByteArray> readStateFile(const QString& path, QString* error);
 
+// Removes what saves of the file at `path` left behind when they were killed between placing
+// their temporary and renaming it: regular files named like the file plus "." and the writer's
+// six random letters, beside the file (beside a link's target, where the writer puts them).
+// Nothing else is touched, not the lock file beside the state nor anyone else's files.
+void removeLeftoverTemporaries(const QString& path);
+
 // Creates `folder` and any missing parents; a folder that exists already is fine.
 bool makeFolders(const QString& folder, QString* error);
 
