@@ -380,8 +380,10 @@ AppState decode(const QByteArray& bytes) {
     if (const auto fault = JsonSyntax::firstFault(bytes))
         throw CorruptStateError(
             QStringLiteral("offset %1: %2").arg(fault->offset).arg(fault->what).toStdString());
-    // Rare: only a title (or key) holding a raw U+FEFF needs the copy.
-    const bool rawMark = bytes.contains("\xEF\xBB\xBF");
+    // Rare: only a title (or key) holding a raw U+FEFF needs the copy, not the mark that may
+    // open the text.
+    const QByteArrayView mark("\xEF\xBB\xBF");
+    const bool rawMark = bytes.indexOf(mark, bytes.startsWith(mark) ? mark.size() : 0) >= 0;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(
         rawMark ? JsonSyntax::escapingByteOrderMarks(bytes) : bytes, &parseError);
