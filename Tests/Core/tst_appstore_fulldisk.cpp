@@ -34,10 +34,6 @@ AppState stateOfAbout(qint64 bytes) {
     return state;
 }
 
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                  QDir::Name);
-}
 } // namespace
 
 // Saves on a real full disk: a small tmpfs, mounted in a mount namespace of this test's own so a
@@ -91,7 +87,7 @@ void AppStoreFullDiskTest::cleanupTestCase() {
 }
 
 void AppStoreFullDiskTest::init() {
-    QVERIFY(entries(mountPoint->path()).isEmpty());
+    QVERIFY(folderEntries(mountPoint->path()).isEmpty());
 }
 
 void AppStoreFullDiskTest::cleanup() {
@@ -135,14 +131,14 @@ void AppStoreFullDiskTest::firstStartOnAFullDiskSaysSoAndRecovers() {
     QVERIFY2(store.errorMessage()->startsWith(saveFailedPrefix), qPrintable(*store.errorMessage()));
     QVERIFY2(store.errorMessage()->contains(noSpace), qPrintable(*store.errorMessage()));
     QCOMPARE(store.state().slots.size(), 10); // the first-run balloons, in memory only
-    QCOMPARE(entries(folder()), QStringList());
+    QCOMPARE(folderEntries(folder()), QStringList());
 
     // Once there is room the next change saves everything.
     QVERIFY(releaseFiller());
     QCOMPARE(store.addBalloons(1), 1);
     QCOMPARE(store.errorMessage(), std::nullopt);
     QCOMPARE(fileState(file()), store.state());
-    QCOMPARE(entries(folder()), QStringList{QStringLiteral("state.json")});
+    QCOMPARE(folderEntries(folder()), QStringList{QStringLiteral("state.json")});
 }
 
 void AppStoreFullDiskTest::changeWithoutRoomKeepsTheFile_data() {
@@ -178,7 +174,7 @@ void AppStoreFullDiskTest::changeWithoutRoomKeepsTheFile() {
     QCOMPARE(states.count(), 0);
     QCOMPARE(store.state(), before);
     QCOMPARE(readFile(file()), bytes);
-    QCOMPARE(entries(folder()), QStringList{QStringLiteral("state.json")});
+    QCOMPARE(folderEntries(folder()), QStringList{QStringLiteral("state.json")});
 
     // Space comes back: the same change saves, and a new start reads it.
     QVERIFY(releaseFiller());

@@ -21,11 +21,6 @@ QString systemText(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
-
 AppState smallState() {
     const TaskItem open = Fixtures::todo(QStringLiteral("买牛奶"), Date{800003600.0});
     return AppState(
@@ -112,14 +107,14 @@ void AppStoreSavingTest::failedStepKeepsTheFileAndSaysWhy() {
     QCOMPARE(states.count(), 0);
     QCOMPARE(store.state(), before);
     QCOMPARE(readFile(file()), bytes);
-    QCOMPARE(entries(folder()), QStringList{QStringLiteral("state.json")});
+    QCOMPARE(folderEntries(folder()), QStringList{QStringLiteral("state.json")});
 
     // The device works again: the next change saves and clears the message.
     failing = false;
     QCOMPARE(store.addBalloons(3), 3);
     QCOMPARE(store.errorMessage(), std::nullopt);
     QCOMPARE(fileState(file()), store.state());
-    QCOMPARE(entries(folder()), QStringList{QStringLiteral("state.json")});
+    QCOMPARE(folderEntries(folder()), QStringList{QStringLiteral("state.json")});
 }
 
 void AppStoreSavingTest::failedFirstWriteLeavesNoFile_data() {
@@ -137,7 +132,7 @@ void AppStoreSavingTest::failedFirstWriteLeavesNoFile() {
     QVERIFY(store.errorMessage()->startsWith(saveFailedPrefix));
     QVERIFY(store.errorMessage()->endsWith(systemText(ENOSPC)));
     QCOMPARE(store.state().slots.size(), 10);
-    QCOMPARE(entries(folder()), QStringList());
+    QCOMPARE(folderEntries(folder()), QStringList());
 
     failing = false;
     store.setPaused(false);
@@ -199,7 +194,7 @@ void AppStoreSavingTest::leftoversOfAnInterruptedSaveAreRemovedAtLoad() {
     expected << QStringLiteral("state.json") << QStringLiteral("state.json.FolDer")
              << QStringLiteral("state.json.LinkEd");
     expected.sort();
-    QCOMPARE(entries(folder()), expected);
+    QCOMPARE(folderEntries(folder()), expected);
     QCOMPARE(readFile(file()), bytes);
 }
 
@@ -214,7 +209,7 @@ void AppStoreSavingTest::leftoversBesideALinkedStateFileAreRemoved() {
 
     AppStore store(file());
     QCOMPARE(store.errorMessage(), std::nullopt);
-    QCOMPARE(entries(dir->filePath(QStringLiteral("synced"))),
+    QCOMPARE(folderEntries(dir->filePath(QStringLiteral("synced"))),
              QStringList{QStringLiteral("state.json")});
     store.setPaused(true);
     QVERIFY(QFileInfo(file()).isSymLink());
