@@ -69,7 +69,9 @@ void AppStoreFullDiskTest::initTestCase() {
                                         "needs root")
                              .arg(QString::fromLocal8Bit(std::strerror(errno)))));
     // Keep our mounts from propagating back to the system's namespace.
-    QVERIFY(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        QSKIP(qPrintable(QStringLiteral("cannot make the mounts private (%1)")
+                             .arg(QString::fromLocal8Bit(std::strerror(errno)))));
     mountPoint = std::make_unique<QTemporaryDir>();
     QVERIFY(mountPoint->isValid());
     const QByteArray options = "size=" + QByteArray::number(diskSize) + ",mode=0700";
