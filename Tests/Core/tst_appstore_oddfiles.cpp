@@ -37,14 +37,29 @@ std::optional<qint64> bytesReadSoFar() {
     return std::nullopt;
 }
 
-// A reader that wrongly drains a device must end in bad_alloc, not take the machine's memory.
+// The address space this process has mapped, from /proc/self/status.
+std::optional<qint64> mappedBytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return std::nullopt;
+}
+
+// A reader that wrongly drains a device must end in bad_alloc, not take the machine's memory:
+// 2 GiB more than is mapped now.
 class AddressSpaceCeiling {
 public:
     AddressSpaceCeiling() {
-        m_set = ::getrlimit(RLIMIT_AS, &m_previous) == 0;
+        const std::optional<qint64> mapped = mappedBytes();
+        m_set = mapped && ::getrlimit(RLIMIT_AS, &m_previous) == 0;
         rlimit ceiling = m_previous;
-        ceiling.rlim_cur = 4ull << 30;
-        m_set = m_set && ::setrlimit(RLIMIT_AS, &ceiling) == 0;
+        ceiling.rlim_cur = rlim_t(mapped.value_or(0) + (qint64(2) << 30));
+        m_set = m_set && ceiling.rlim_cur < m_previous.rlim_max &&
+                ::setrlimit(RLIMIT_AS, &ceiling) == 0;
     }
     ~AddressSpaceCeiling() {
         if (m_set)
