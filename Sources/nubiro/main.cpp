@@ -21,12 +21,12 @@ void writeLine(const QString& text, std::FILE* stream) {
 int main(int argc, char** argv) {
     // The command line is read before anything else exists, so --help and a refusal need no
     // display.
-    QStringList arguments;
+    QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(QByteArray(argv[i]));
     LaunchOptions options;
     try {
-        options = LaunchOptions::parse(arguments, StateLocation::dailyDataDirectory());
+        options = LaunchOptions::parseEncoded(arguments, StateLocation::dailyDataDirectory());
     } catch (const LaunchError& error) {
         writeLine(error.description, stderr);
         return 2;

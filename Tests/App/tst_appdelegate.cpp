@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -131,6 +132,21 @@ private Q_SLOTS:
         QVERIFY(delegate->appStore()->errorMessage().has_value());
         QVERIFY(delegate->editorCoordinator()->listWindow());
         QVERIFY(delegate->editorCoordinator()->listWindow()->isVisible());
+    }
+
+    void aTestStateThatCannotBeLookedAtIsNotSeeded() {
+        // A link that loops: something is there, it cannot be looked at, so it is not replaced.
+        const QString qa = directory.filePath(QStringLiteral("looping"));
+        QDir().mkpath(qa);
+        const QString state = qa + QStringLiteral("/state.json");
+        QVERIFY(QFile::link(QStringLiteral("state.json"), state));
+        auto delegate = launch(qa);
+        QVERIFY(delegate->appStore()->state().slots.isEmpty());
+        QCOMPARE(delegate->appStore()->errorMessage(),
+                 std::optional<QString>(
+                     QStringLiteral("无法读取已保存的事项，原文件已保留。请检查：") + state));
+        QVERIFY(QFileInfo(state).isSymLink());
+        QCOMPARE(QFileInfo(state).symLinkTarget(), state);
     }
 
     void aMessageWhileAnEditorShowsIsNotRecorded() {

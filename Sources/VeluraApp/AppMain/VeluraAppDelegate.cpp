@@ -2,6 +2,7 @@
 
 #include "AppMain/SampleStates.h"
 #include "AppStore/AppStore.h"
+#include "AppStore/StateFileIo.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightPreviewController/FlightPreviewController.h"
 #include "Models/Clock.h"
@@ -11,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 
@@ -52,8 +52,9 @@ void VeluraAppDelegate::createStore() {
         return;
     }
     const QString path = QDir(*options.qaDirectory).filePath(QStringLiteral("state.json"));
-    // A test directory is seeded once; later runs keep whatever it holds.
-    if (QFileInfo::exists(path)) {
+    // A test directory is seeded once; later runs keep whatever it holds, also a state file that
+    // cannot be looked at right now (the store then refuses it and keeps it).
+    if (StateFileIo::presence(path) != StateFileIo::Presence::absent) {
         store = std::make_unique<AppStore>(path, std::nullopt, clock);
         return;
     }
