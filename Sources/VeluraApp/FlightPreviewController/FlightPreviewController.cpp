@@ -427,6 +427,8 @@ void FlightPreviewController::windowWillClose() {
     sceneNode->cancelPointerGesture();
     releaseSelection();
     stopAnimation();
+    if (onWindowClose)
+        onWindowClose();
 }
 
 // ---- requests from the shell ----

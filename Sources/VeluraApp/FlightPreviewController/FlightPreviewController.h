@@ -44,7 +44,8 @@ public:
     ~FlightPreviewController() override;
 
     std::function<void()> onStartDesktop;
-    bool allowsDesktop = true; // read when the window is built
+    std::function<void()> onWindowClose; // the window was closed (by the user or by stop())
+    bool allowsDesktop = true;           // read when the window is built
 
     void show();
     void hide();
