@@ -91,6 +91,34 @@ private Q_SLOTS:
         QCOMPARE(item->contextMenu(), statusMenu());
     }
 
+    void theBalloonTakesTheTextColourAndFollowsASchemeSwitch() {
+        auto app = launch(QStringLiteral("scheme"));
+        auto* item = app->findChild<QSystemTrayIcon*>(QStringLiteral("statusItem"));
+        const auto inkOf = [](const QIcon& icon) {
+            const QImage image =
+                icon.pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qAlpha(image.pixel(x, y)) == 255)
+                        return QColor(image.pixel(x, y));
+                }
+            }
+            return QColor();
+        };
+        const QPalette original = QApplication::palette();
+        // No tray names a colour here: the palette's text colour stands in for the panel's.
+        QCOMPARE(inkOf(item->icon()), original.color(QPalette::WindowText));
+        const qint64 before = item->icon().cacheKey();
+
+        QPalette dark = original;
+        dark.setColor(QPalette::WindowText, QColor(230, 232, 236));
+        QApplication::setPalette(dark);
+        QCoreApplication::processEvents();
+        QVERIFY(item->icon().cacheKey() != before);
+        QCOMPARE(inkOf(item->icon()), QColor(230, 232, 236));
+        QApplication::setPalette(original);
+    }
+
     void theStatusMenuListsItsEntriesInOrder() {
         auto app = launch(QStringLiteral("entries"), {QStringLiteral("--desktop")});
         QCOMPARE(describe(statusMenu()), (QStringList{

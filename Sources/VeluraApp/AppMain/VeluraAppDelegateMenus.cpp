@@ -5,6 +5,7 @@
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightPreviewController/FlightPreviewController.h"
+#include "GlassTheme/SchemeNotifier.h"
 #include "Platform/HotKey.h"
 
 #include <QAction>
@@ -50,6 +51,10 @@ void VeluraAppDelegate::configureMenu() {
     m_statusItem->setObjectName(QStringLiteral("statusItem"));
     m_statusItem->setIcon(StatusIcon::icon());
     m_statusItem->setToolTip(QStringLiteral("Nubiro"));
+    // The tray repaints its icons only when it must: after a switch between light and dark the
+    // balloon is handed over again, to be drawn in the new text colour.
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, m_statusItem,
+            [item = m_statusItem] { item->setIcon(StatusIcon::icon()); });
 
     m_statusMenu = std::make_unique<QMenu>();
     QMenu* menu = m_statusMenu.get();
