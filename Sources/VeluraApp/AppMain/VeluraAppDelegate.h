@@ -85,6 +85,7 @@ private:
 
     std::unique_ptr<AppStore> store;
     std::unique_ptr<EditorCoordinator> m_editor;
+    // m_overlay (desktop floating) comes here, between the coordinator and the preview.
     std::unique_ptr<FlightPreviewController> m_preview;
     QSystemTrayIcon* m_statusItem = nullptr;
     // The status item's menu and the main menu, which the application itself would hold.
