@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     // Qt splits large fills across its global thread pool; for sprites this size waking the
     // helpers costs more than it saves, about half of the sky's processor time.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
-    // The status item brings the preview back; the delegate decides when closing it quits.
+    // The status item brings the preview back; the delegate decides when the last window closing
+    // ends the run.
     app.setQuitOnLastWindowClosed(false);
 
     // Before the store reads the file: one Nubiro per state file.

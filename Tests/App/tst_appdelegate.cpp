@@ -300,12 +300,24 @@ private Q_SLOTS:
     }
 
     void closingThePreviewWithoutATrayEndsTheRun() {
-        // The offscreen platform has no tray: nothing could bring the window back.
+        // The offscreen platform has no tray: nothing could bring the window back. Open sheets
+        // do not keep the run going, they were opened from the sky.
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        // As in the app: only the delegate decides that the run ends.
+        QApplication::setQuitOnLastWindowClosed(false);
         auto delegate = launch(directory.filePath(QStringLiteral("closing")));
-        delegate->previewController()->window()->close();
-        QVERIFY(!delegate.hotKey->calls.contains(QStringLiteral("unregister")));
-        QCoreApplication::processEvents(); // the quit is queued behind the closing window
+        delegate->editorCoordinator()->showList();
+        QVERIFY(delegate->editorCoordinator()->listWindow());
+        PreviewWindow* preview = delegate->previewController()->window();
+        QTimer::singleShot(0, preview, [preview] { preview->close(); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        guard.start(5000);
+        const int status = QCoreApplication::exec();
+        QApplication::setQuitOnLastWindowClosed(true);
+        QCOMPARE(status, 0);
+        // Through the ordinary shutdown.
         QVERIFY(delegate.hotKey->calls.contains(QStringLiteral("unregister")));
     }
 };

@@ -10,7 +10,7 @@
 #include "Platform/Screens.h"
 #include "Platform/Spaces.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -87,10 +87,6 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
         if (self)
             self->startDesktop();
     };
-    m_preview->onWindowClose = [self] {
-        if (self)
-            self->previewWindowClosed();
-    };
     m_editor->onRecall = [self](QUuid id) {
         if (self)
             self->recallItem(id);
@@ -107,6 +103,7 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
 
     configureMenu();
     registerHideHotKey();
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, &VeluraAppDelegate::lastWindowClosed);
 
     if (options.desktop)
         startDesktop();
@@ -164,14 +161,14 @@ void VeluraAppDelegate::quit() {
     QCoreApplication::exit(0);
 }
 
-void VeluraAppDelegate::previewWindowClosed() {
+void VeluraAppDelegate::lastWindowClosed() {
     if (m_terminated)
         return;
-    // With no tray to bring the window back and nothing on the desktop, closing it is the only
-    // way out; left running, the process would live on with nothing to show.
+    // The status item brings the preview back, and the sky on the desktop is still there; with
+    // neither, the process would live on with nothing to show and no way back.
     if (QSystemTrayIcon::isSystemTrayAvailable() || desktopEnabled())
         return;
-    // Queued: the window is still closing.
+    // Queued: the last window is still closing.
     QMetaObject::invokeMethod(this, &VeluraAppDelegate::quit, Qt::QueuedConnection);
 }
 

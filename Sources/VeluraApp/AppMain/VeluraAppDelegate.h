@@ -71,7 +71,7 @@ private:
     void carryShortcuts();
     void subscribeToErrors();
     void receiveError(const std::optional<QString>& message);
-    void previewWindowClosed();
+    void lastWindowClosed();
     void writeDiagnostics();
     void writeSnapshot(const QString& path);
     void previewFirstReminder();

@@ -427,8 +427,6 @@ void FlightPreviewController::windowWillClose() {
     sceneNode->cancelPointerGesture();
     releaseSelection();
     stopAnimation();
-    if (onWindowClose)
-        onWindowClose();
 }
 
 // ---- requests from the shell ----

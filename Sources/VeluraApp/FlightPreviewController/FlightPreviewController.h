@@ -44,8 +44,7 @@ public:
     ~FlightPreviewController() override;
 
     std::function<void()> onStartDesktop;
-    std::function<void()> onWindowClose; // the window was closed (by the user or by stop())
-    bool allowsDesktop = true;           // read when the window is built
+    bool allowsDesktop = true; // read when the window is built
 
     void show();
     void hide();
