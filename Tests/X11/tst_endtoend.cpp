@@ -191,14 +191,21 @@ private Q_SLOTS:
         }
         QVERIFY2(!sheet.isEmpty(), "no balloon opened its to-do sheet");
 
-        run({QStringLiteral("windowactivate"), sheet});
-        QThread::msleep(200);
-        run({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-        run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-             QStringLiteral("Buy oat milk")});
-        run({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
-        QVERIFY2(waitFor([&] { return stateHasTodo(state, QStringLiteral("Buy oat milk")); }, 5000),
-                 "the typed to-do did not reach state.json");
+        // The test run's reminder flight, 5 s after launch, brings the preview forward and may
+        // take the keyboard from the sheet halfway through the typing: the sheet stays open with
+        // its title unsaved, so type it again.
+        bool saved = false;
+        for (int attempt = 0; attempt < 3 && !saved; ++attempt) {
+            run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), sheet});
+            QThread::msleep(200);
+            run({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+            run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                 QStringLiteral("Buy oat milk")});
+            run({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
+            saved =
+                waitFor([&] { return stateHasTodo(state, QStringLiteral("Buy oat milk")); }, 2500);
+        }
+        QVERIFY2(saved, "the typed to-do did not reach state.json");
         QVERIFY(
             waitFor([&] { return windowsNamed(QStringLiteral("^Nubiro$")).size() == 1; }, 3000));
 

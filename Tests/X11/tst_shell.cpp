@@ -1,3 +1,5 @@
+#include "Fixtures.h"
+#include "Models/StateJson.h"
 #include "XDriver.h"
 
 #include <QDir>
@@ -83,13 +85,38 @@ std::optional<QPoint> trayIcon() {
     return std::nullopt;
 }
 
-bool finishes(QProcess& app, int timeoutMs) {
-    return app.waitForFinished(timeoutMs) && app.exitStatus() == QProcess::NormalExit;
+// Without an event loop a process's end is only noticed when asked for.
+bool hasEnded(QProcess& app) {
+    return app.state() == QProcess::NotRunning || app.waitForFinished(0);
 }
 
-void closeWithTheWindowManager(const QString& window) {
-    run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    run({QStringLiteral("key"), QStringLiteral("alt+F4")});
+bool finishes(QProcess& app, int timeoutMs) {
+    const bool ended = app.state() == QProcess::NotRunning || app.waitForFinished(timeoutMs);
+    return ended && app.exitStatus() == QProcess::NormalExit;
+}
+
+// Presses keys in a window until `done` holds: the window manager may hand the keyboard to the
+// window a moment late.
+bool pressUntil(const QString& window, const QString& keys, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        run({QStringLiteral("key"), keys});
+        if (waitFor(done, 2500))
+            return true;
+    }
+    return false;
+}
+
+// Ten empty balloons and nothing else: a test folder without the sample reminder, whose test
+// flight 5 s after launch would bring the preview forward by itself.
+void seed(const QString& folder) {
+    QList<BalloonSlot> slots;
+    for (int i = 0; i < 10; ++i)
+        slots << Fixtures::emptyBalloon(i);
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/state.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(*StateJson::encode(AppState(slots, {}, false)));
 }
 } // namespace
 
@@ -97,6 +124,11 @@ class ShellTest : public QObject {
     Q_OBJECT
 private:
     QString qa(const QString& name) const { return directory.filePath(name); }
+
+    std::unique_ptr<QProcess> startSeeded(const QString& name, QStringList extra = {}) {
+        seed(qa(name));
+        return start(QStringList{QStringLiteral("--qa-directory"), qa(name)} + extra);
+    }
 
     QTemporaryDir directory;
     QProcess tray;
@@ -120,8 +152,8 @@ private Q_SLOTS:
             },
             5000));
 
-        first = start({QStringLiteral("--qa-directory"), qa(QStringLiteral("first")),
-                       QStringLiteral("--diagnostics"), qa(QStringLiteral("out/first.json"))});
+        first = startSeeded(QStringLiteral("first"), {QStringLiteral("--diagnostics"),
+                                                      qa(QStringLiteral("out/first.json"))});
         QVERIFY(first->waitForStarted());
         QVERIFY2(waitFor([&] { return !previewOf(*first).isEmpty(); }, 10000),
                  "the preview window did not appear");
@@ -144,7 +176,7 @@ private Q_SLOTS:
              QStringLiteral("click"), QStringLiteral("1")});
         // The open menu's window is named after its count title.
         QVERIFY2(
-            waitFor([] { return !windowsNamed(QStringLiteral("^11 / 60 个飞行物$")).isEmpty(); },
+            waitFor([] { return !windowsNamed(QStringLiteral("^10 / 60 个飞行物$")).isEmpty(); },
                     5000),
             "the status menu did not open with its count");
         run({QStringLiteral("key"), QStringLiteral("Escape")});
@@ -152,9 +184,10 @@ private Q_SLOTS:
     }
 
     void closingThePreviewLeavesNubiroInTheTray() {
-        closeWithTheWindowManager(previewOf(*first));
-        QVERIFY(waitFor([&] { return previewOf(*first).isEmpty(); }, 5000));
+        QVERIFY(pressUntil(previewOf(*first), QStringLiteral("alt+F4"),
+                           [&] { return previewOf(*first).isEmpty(); }));
         QVERIFY(!first->waitForFinished(1500));
+        QVERIFY(previewOf(*first).isEmpty());
     }
 
     void aSecondStartOnTheSameFolderShowsTheFirst() {
@@ -167,8 +200,7 @@ private Q_SLOTS:
 
     void aDesktopStartWhileTheKeysAreHeldIsRefusedWithTheirCode() {
         // The first Nubiro holds Control+Alt+Super+H: the X server refuses a second grab.
-        auto other = start({QStringLiteral("--qa-directory"), qa(QStringLiteral("other")),
-                            QStringLiteral("--desktop")});
+        auto other = startSeeded(QStringLiteral("other"), {QStringLiteral("--desktop")});
         // Found by its short name (icon text), which carries the alert's whole message.
         QString alert;
         QString name;
@@ -189,22 +221,21 @@ private Q_SLOTS:
         // Refused, the sky stays in the preview window.
         QVERIFY(!previewOf(*other).isEmpty());
 
-        run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), alert});
-        run({QStringLiteral("key"), QStringLiteral("Return")});
-        QVERIFY(waitFor([&] { return windowOf(*other, false).isEmpty(); }, 5000));
+        QVERIFY(pressUntil(alert, QStringLiteral("Return"),
+                           [&] { return windowOf(*other, false).isEmpty(); }));
 
         // Ctrl+Q in the preview quits.
-        run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), previewOf(*other)});
-        run({QStringLiteral("key"), QStringLiteral("ctrl+q")});
+        QVERIFY(pressUntil(previewOf(*other), QStringLiteral("ctrl+q"),
+                           [&] { return hasEnded(*other); }));
         QVERIFY(finishes(*other, 10000));
         QCOMPARE(other->exitCode(), 0);
     }
 
     void quittingWritesTheLastDiagnosticsOfTheSkyAsItShows() {
         const QString path = qa(QStringLiteral("out/first.json"));
-        run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), previewOf(*first)});
+        const QString preview = previewOf(*first);
         QFile::remove(path);
-        run({QStringLiteral("key"), QStringLiteral("ctrl+q")});
+        QVERIFY(pressUntil(preview, QStringLiteral("ctrl+q"), [&] { return hasEnded(*first); }));
         QVERIFY(finishes(*first, 10000));
         QCOMPARE(first->exitCode(), 0);
         QFile file(path);
@@ -218,10 +249,12 @@ private Q_SLOTS:
         tray.kill();
         tray.waitForFinished();
         QVERIFY(waitFor([] { return !trayIcon().has_value(); }, 5000));
-        auto alone = start({QStringLiteral("--qa-directory"), qa(QStringLiteral("alone"))});
+        auto alone = startSeeded(QStringLiteral("alone"));
         QVERIFY(waitFor([&] { return !previewOf(*alone).isEmpty(); }, 10000));
-        closeWithTheWindowManager(previewOf(*alone));
-        QVERIFY2(finishes(*alone, 10000), "Nubiro went on with nothing to show");
+        QVERIFY2(pressUntil(previewOf(*alone), QStringLiteral("alt+F4"),
+                            [&] { return hasEnded(*alone); }),
+                 "Nubiro went on with nothing to show");
+        QVERIFY(finishes(*alone, 10000));
         QCOMPARE(alone->exitCode(), 0);
     }
 };
