@@ -1,5 +1,6 @@
+#include "XDriver.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -18,56 +19,11 @@
 // takes the keyboard by itself; its header strip drags it about; typing and Ctrl+Return save a
 // to-do into the state file; the snapshot and the diagnostics appear.
 namespace {
-QString run(const QStringList& arguments, int timeoutMs = 5000) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(timeoutMs))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// Polls until `ready` holds or the time is up.
-bool waitFor(const std::function<bool()>& ready, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!ready()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
-QStringList windowsNamed(const QString& pattern) {
-    const QString out = run({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                             QStringLiteral("--name"), pattern});
-    return out.isEmpty() ? QStringList{} : out.split(QLatin1Char('\n'));
-}
-
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Geometry geometryOf(const QString& window) {
-    Geometry g;
-    const QString out =
-        run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    for (const QString& line : out.split(QLatin1Char('\n'))) {
-        const QStringList pair = line.split(QLatin1Char('='));
-        if (pair.size() != 2)
-            continue;
-        const int value = pair.at(1).toInt();
-        if (pair.at(0) == QLatin1String("X"))
-            g.x = value;
-        else if (pair.at(0) == QLatin1String("Y"))
-            g.y = value;
-        else if (pair.at(0) == QLatin1String("WIDTH"))
-            g.width = value;
-        else if (pair.at(0) == QLatin1String("HEIGHT"))
-            g.height = value;
-    }
-    return g;
-}
+using XDriver::Geometry;
+using XDriver::geometryOf;
+using XDriver::run;
+using XDriver::waitFor;
+using XDriver::windowsNamed;
 
 struct Blob {
     QPoint centre;

@@ -1,13 +1,16 @@
 #include "Platform/PlatformServices.h"
 
+#include "Platform/HeadlessHotKey.h"
 #include "Platform/HeadlessSpaces.h"
 #include "Platform/LinuxSystemEvents.h"
 #include "Platform/Pointer.h"
 #include "Platform/QtPointer.h"
 #include "Platform/QtScreens.h"
 #include "Platform/Screens.h"
+#include "Platform/SystemEvents.h"
 #include "Platform/SystemLog.h"
 #include "Platform/X11Connection.h"
+#include "Platform/X11HotKey.h"
 #include "Platform/X11Spaces.h"
 
 #include <QDBusConnection>
@@ -32,6 +35,10 @@ PlatformServices PlatformServices::create() {
     // Qt's screen list and cursor work on every platform, the offscreen one included.
     services.screens = std::make_unique<QtScreens>();
     services.pointer = std::make_unique<QtPointer>(*services.screens);
+    if (isX11())
+        services.hotKey = std::make_unique<X11HotKey>();
+    else
+        services.hotKey = std::make_unique<HeadlessHotKey>();
     if (isX11())
         services.spaces = std::make_unique<X11Spaces>();
     else

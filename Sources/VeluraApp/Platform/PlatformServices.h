@@ -2,6 +2,7 @@
 
 #include <memory>
 
+class HotKey;
 class Pointer;
 class Screens;
 class Spaces;
@@ -14,6 +15,7 @@ struct PlatformServices {
     std::unique_ptr<Screens> screens;
     std::unique_ptr<Pointer> pointer;
     std::unique_ptr<Spaces> spaces;
+    std::unique_ptr<HotKey> hotKey;
     std::unique_ptr<SystemEvents> systemEvents;
 
     PlatformServices();
