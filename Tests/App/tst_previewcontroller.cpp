@@ -10,6 +10,7 @@
 #include "Platform/FixedPointer.h"
 #include "Platform/FixedScreens.h"
 #include "Platform/HeadlessSpaces.h"
+#include "PresenterFixtures.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -27,31 +28,15 @@ Q_DECLARE_METATYPE(Rect)
 
 namespace {
 constexpr double frame = 1.0 / 30;
-
-TaskItem reminderItem(const QString& title) {
-    TaskItem item = Fixtures::todo(title);
-    item.kind = ItemKind::reminder;
-    item.reminder = Fixtures::everyHour();
-    return item;
-}
 } // namespace
 
 // Given: three empty balloons, one carrying a to-do due in two days, and a reminder; no
 // long-term task, so the demo airship flies.
-class Harness {
+class Harness : public PresenterFixtures::GivenSky {
 public:
     explicit Harness(int extraBalloons = 0) {
-        todo = Fixtures::todo(QStringLiteral("周五交方案"), clock.now() + 172800);
-        reminder = reminderItem(QStringLiteral("喝口水"));
-        QList<BalloonSlot> slots{Fixtures::emptyBalloon(0), Fixtures::emptyBalloon(1),
-                                 Fixtures::emptyBalloon(2), Fixtures::balloonCarrying(todo, 3)};
-        for (int i = 0; i < extraBalloons; ++i)
-            slots.append(Fixtures::emptyBalloon(i % 24));
-        empty = slots.at(0);
-        carrying = slots.at(3);
-        AppState state(slots, {todo, reminder}, false);
-        store = std::make_unique<AppStore>(directory.filePath(QStringLiteral("state.json")), state,
-                                           clock);
+        store = std::make_unique<AppStore>(directory.filePath(QStringLiteral("state.json")),
+                                           givenState(clock.now(), extraBalloons), clock);
         editor = std::make_unique<EditorCoordinator>(*store, screens, pointer, spaces, clock);
         preview =
             std::make_unique<FlightPreviewController>(*store, *editor, screens, pointer, clock);
@@ -74,10 +59,6 @@ public:
     FixedScreens screens{{FixedScreens::screen(Rect(0, 0, 1440, 900), QStringLiteral("eDP-1"))}};
     FixedPointer pointer{Point{720, 450}};
     HeadlessSpaces spaces;
-    TaskItem todo;
-    TaskItem reminder;
-    BalloonSlot empty;
-    BalloonSlot carrying;
     std::unique_ptr<AppStore> store;
     std::unique_ptr<EditorCoordinator> editor;
     std::unique_ptr<FlightPreviewController> preview;

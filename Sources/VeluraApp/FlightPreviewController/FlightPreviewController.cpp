@@ -6,12 +6,12 @@
 #include "FlightScene/FlightArt.h"
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/FlightSceneView.h"
+#include "FlightScene/SkyResidents.h"
 #include "Models/Clock.h"
 #include "Platform/Pointer.h"
 #include "Platform/Screens.h"
 #include "Platform/SystemLog.h"
 #include "Platform/WindowActivation.h"
-#include "Scheduling/ScheduleEngine.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,11 +22,9 @@
 
 namespace {
 const Rect defaultBounds(0, 0, 1000, 650);
-constexpr double airshipScale = 0.78;
 constexpr double recalledBalloonScale = 1.35;
 // A recalled body comes at least this far inside the canvas (or a third of its side).
 constexpr double recallInset = 180;
-constexpr int flyingLimit = 60;
 
 QString starterPlaneTitle() {
     return QStringLiteral("点击设置提醒");
@@ -210,39 +208,12 @@ QList<ContextAction> FlightPreviewController::contextActions(const QUuid& id, bo
 void FlightPreviewController::synchronize() {
     const AppState& state = store.state();
     const Date now = clock.now();
-    items.clear();
-    for (const TaskItem& item : state.items)
-        items.insert(item.id, item);
-
-    QSet<QUuid> wanted;
-    for (const BalloonSlot& slot : state.slots) {
-        wanted.insert(slot.id);
-        std::optional<Date> deadline;
-        if (slot.itemId) {
-            const auto item = items.constFind(*slot.itemId);
-            if (item != items.constEnd())
-                deadline = item->dueAt;
-        }
-        const double scale = ScheduleEngine::scale(deadline, now, slot.resolvedDepthSeed());
-        sky.upsert(slot.id, FlightKind::balloon, slot.skin, slot.itemId, scale);
-    }
-    for (const TaskItem& item : store.activeItems()) {
-        if (item.kind != ItemKind::longTerm)
-            continue;
-        starterAirshipUsed = true;
-        wanted.insert(item.id);
-        sky.upsert(item.id, FlightKind::airship, 0, item.id, airshipScale);
-    }
-    // A first airship to look at until the user has a long-term task of their own.
-    if (!starterAirshipUsed && wanted.size() < flyingLimit) {
-        wanted.insert(starterAirshipId);
-        sky.upsert(starterAirshipId, FlightKind::airship, 0, std::nullopt, airshipScale);
-    }
-    for (const QUuid& id : std::as_const(residents)) {
-        if (!wanted.contains(id))
-            sky.depart(id);
-    }
-    residents = wanted;
+    items = SkyResidents::itemsById(state);
+    const SkyResidents::Wanted wanted = SkyResidents::upsertWanted(
+        sky, state, store.activeItems(), items, now, starterAirshipUsed, starterAirshipId);
+    starterAirshipUsed = wanted.starterAirshipUsed;
+    SkyResidents::departUnwanted(sky, residents, wanted.ids);
+    residents = wanted.ids;
 
     // A plane whose reminder is gone stops; the starter plane has no reminder to lose.
     if (const auto& plane = sky.plane()) {

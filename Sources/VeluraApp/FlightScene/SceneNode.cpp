@@ -11,6 +11,9 @@ namespace {
 
 constexpr double degreesPerRadian = 180.0 / 3.14159265358979323846;
 constexpr int blendLevels = 1024;
+// Qt hands a turned drawing taller than 95 rows to a helper thread and waits for it, which
+// costs more than the drawing: turned sprites are drawn this many rows at a time.
+constexpr int turnBandRows = 64;
 
 // Halved copies of large textures, so that fitting artwork to a sprite always starts from at most
 // twice the wanted size: smooth downscaling costs what the source holds.
@@ -150,12 +153,17 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
                                               static_cast<int>(std::ceil(bounds.height())) + 2);
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
+        QTransform place = turn;
+        place *= QTransform::fromTranslate(image.width() / 2.0, image.height() / 2.0);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setOpacity(alphaLevel / 255.0);
-        painter.translate(image.width() / 2.0, image.height() / 2.0);
-        painter.setTransform(turn, true);
-        painter.drawImage(QPointF(-scaled.width() / 2.0, -scaled.height() / 2.0), scaled);
+        for (int top = 0; top < image.height(); top += turnBandRows) {
+            painter.resetTransform();
+            painter.setClipRect(QRect(0, top, image.width(), turnBandRows));
+            painter.setTransform(place);
+            painter.drawImage(QPointF(-scaled.width() / 2.0, -scaled.height() / 2.0), scaled);
+        }
         painter.end();
         turned = image;
         turnedAngle = angle;

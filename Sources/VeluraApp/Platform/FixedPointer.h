@@ -8,8 +8,11 @@ public:
     explicit FixedPointer(Point location = {})
         : where(location) {}
     Point location() const override { return where; }
+    int pressedMouseButtons() const override { return buttons; }
     void setLocation(Point location) { where = location; }
+    void setPressedMouseButtons(int pressed) { buttons = pressed; }
 
 private:
     Point where;
+    int buttons = 0;
 };

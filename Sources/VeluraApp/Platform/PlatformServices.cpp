@@ -1,9 +1,12 @@
 #include "Platform/PlatformServices.h"
 
 #include "Platform/HeadlessHotKey.h"
+#include "Platform/HeadlessOverlayWindows.h"
 #include "Platform/HeadlessSpaces.h"
 #include "Platform/LinuxSystemEvents.h"
+#include "Platform/OverlayWindows.h"
 #include "Platform/Pointer.h"
+#include "Platform/PointerMonitors.h"
 #include "Platform/QtPointer.h"
 #include "Platform/QtScreens.h"
 #include "Platform/Screens.h"
@@ -11,6 +14,8 @@
 #include "Platform/SystemLog.h"
 #include "Platform/X11Connection.h"
 #include "Platform/X11HotKey.h"
+#include "Platform/X11OverlayWindows.h"
+#include "Platform/X11PointerMonitors.h"
 #include "Platform/X11Spaces.h"
 
 #include <QDBusConnection>
@@ -35,14 +40,17 @@ PlatformServices PlatformServices::create() {
     // Qt's screen list and cursor work on every platform, the offscreen one included.
     services.screens = std::make_unique<QtScreens>();
     services.pointer = std::make_unique<QtPointer>(*services.screens);
-    if (isX11())
+    if (isX11()) {
         services.hotKey = std::make_unique<X11HotKey>();
-    else
-        services.hotKey = std::make_unique<HeadlessHotKey>();
-    if (isX11())
         services.spaces = std::make_unique<X11Spaces>();
-    else
+        services.overlayWindows = std::make_unique<X11OverlayWindows>(*services.screens);
+        services.pointerMonitors = std::make_unique<X11PointerMonitors>();
+    } else {
+        services.hotKey = std::make_unique<HeadlessHotKey>();
         services.spaces = std::make_unique<HeadlessSpaces>();
+        services.overlayWindows = std::make_unique<HeadlessOverlayWindows>(*services.screens);
+        services.pointerMonitors = std::make_unique<PointerMonitors>();
+    }
     if (isHeadless()) {
         // Offscreen tests hear nothing from the machine they run on.
         services.systemEvents = std::make_unique<SystemEvents>();

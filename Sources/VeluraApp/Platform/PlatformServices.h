@@ -3,7 +3,9 @@
 #include <memory>
 
 class HotKey;
+class OverlayWindows;
 class Pointer;
+class PointerMonitors;
 class Screens;
 class Spaces;
 class SystemEvents;
@@ -17,6 +19,8 @@ struct PlatformServices {
     std::unique_ptr<Spaces> spaces;
     std::unique_ptr<HotKey> hotKey;
     std::unique_ptr<SystemEvents> systemEvents;
+    std::unique_ptr<OverlayWindows> overlayWindows;
+    std::unique_ptr<PointerMonitors> pointerMonitors;
 
     PlatformServices();
     PlatformServices(PlatformServices&&) noexcept;

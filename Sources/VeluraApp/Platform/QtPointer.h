@@ -4,11 +4,13 @@
 
 class Screens;
 
-// The system pointer as Qt sees it (QCursor::pos()), converted with the screens' geometry.
+// The system pointer as Qt sees it (QCursor::pos()), converted with the screens' geometry. The
+// buttons come from the X server when there is one: Qt only hears of presses in our own windows.
 class QtPointer final : public Pointer {
 public:
     explicit QtPointer(const Screens& screens);
     Point location() const override;
+    int pressedMouseButtons() const override;
 
 private:
     const Screens& screens;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QHash>
 
 #include <xcb/xcb.h>
 
@@ -20,17 +21,43 @@ xcb_connection_t* X11Connection::current() {
     return x11 ? x11->connection() : nullptr;
 }
 
+int X11Connection::screenNumber() {
+    // Qt keeps the number to itself; the display name says it: "host:display.screen".
+    const QByteArray display = qgetenv("DISPLAY");
+    const int colon = display.lastIndexOf(':');
+    const int dot = display.indexOf('.', colon < 0 ? 0 : colon);
+    if (dot < 0)
+        return 0;
+    bool ok = false;
+    const int number = display.mid(dot + 1).toInt(&ok);
+    return ok && number >= 0 ? number : 0;
+}
+
 std::uint32_t X11Connection::rootWindow(xcb_connection_t* connection) {
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int skip = screenNumber(); skip > 0 && screens.rem > 1; --skip)
+        xcb_screen_next(&screens);
+    return screens.data ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
 std::uint32_t X11Connection::atom(xcb_connection_t* connection, const char* name) {
+    // The frame loop asks for the same few atoms every frame: one round trip per name is enough.
+    static xcb_connection_t* internedOn = nullptr;
+    static QHash<QByteArray, xcb_atom_t> interned;
+    if (connection != internedOn) {
+        interned.clear();
+        internedOn = connection;
+    }
+    const QByteArray key(name);
+    if (const auto found = interned.constFind(key); found != interned.constEnd())
+        return *found;
     auto cookie = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     if (!reply)
         return XCB_ATOM_NONE;
     const xcb_atom_t result = reply->atom;
     std::free(reply);
+    interned.insert(key, result);
     return result;
 }
 

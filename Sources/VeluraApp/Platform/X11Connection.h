@@ -9,9 +9,12 @@ struct xcb_connection_t;
 namespace X11Connection {
 // Qt's connection to the display; null off X11 (the offscreen platform has none either).
 xcb_connection_t* current();
-// The root window of the default screen.
+// The screen number of the display Qt opened (":0.1" is screen 1).
+int screenNumber();
+// The root window of the screen Qt opened.
 std::uint32_t rootWindow(xcb_connection_t* connection);
-// The atom of `name`, created when missing; 0 (None) when the server does not answer.
+// The atom of `name`, created when missing and kept for later calls; 0 (None) when the server
+// does not answer.
 std::uint32_t atom(xcb_connection_t* connection, const char* name);
 // The X event type of what a native event filter was handed, whether or not it came through
 // SendEvent; 0 for anything that is not an XCB event.

@@ -1,0 +1,51 @@
+#include "FlightScene/SkyResidents.h"
+
+#include "Scheduling/ScheduleEngine.h"
+#include "World/FlightWorld.h"
+
+namespace SkyResidents {
+
+QHash<QUuid, TaskItem> itemsById(const AppState& state) {
+    QHash<QUuid, TaskItem> items;
+    for (const TaskItem& item : state.items)
+        items.insert(item.id, item);
+    return items;
+}
+
+Wanted upsertWanted(FlightWorld& world, const AppState& state, const QList<TaskItem>& activeItems,
+                    const QHash<QUuid, TaskItem>& items, Date now, bool starterAirshipUsed,
+                    const QUuid& starterAirshipId) {
+    Wanted wanted;
+    wanted.starterAirshipUsed = starterAirshipUsed;
+    for (const BalloonSlot& slot : state.slots) {
+        wanted.ids.insert(slot.id);
+        std::optional<Date> deadline;
+        if (slot.itemId) {
+            if (const auto item = items.constFind(*slot.itemId); item != items.cend())
+                deadline = item->dueAt;
+        }
+        const double scale = ScheduleEngine::scale(deadline, now, slot.resolvedDepthSeed());
+        world.upsert(slot.id, FlightKind::balloon, slot.skin, slot.itemId, scale);
+    }
+    for (const TaskItem& item : activeItems) {
+        if (item.kind != ItemKind::longTerm)
+            continue;
+        wanted.starterAirshipUsed = true;
+        wanted.ids.insert(item.id);
+        world.upsert(item.id, FlightKind::airship, 0, item.id, airshipScale);
+    }
+    if (!wanted.starterAirshipUsed && wanted.ids.size() < flyingLimit) {
+        wanted.ids.insert(starterAirshipId);
+        world.upsert(starterAirshipId, FlightKind::airship, 0, std::nullopt, airshipScale);
+    }
+    return wanted;
+}
+
+void departUnwanted(FlightWorld& world, const QSet<QUuid>& residents, const QSet<QUuid>& wanted) {
+    for (const QUuid& id : residents) {
+        if (!wanted.contains(id))
+            world.depart(id);
+    }
+}
+
+} // namespace SkyResidents

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Models/AppState.h"
+#include "Models/Date.h"
+#include "Models/TaskItem.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QUuid>
+
+class FlightWorld;
+
+// What a presenter's sky shows of the store, the same in the preview and on the desktop: one
+// balloon per slot, as near as its to-do's deadline makes it; one airship per open long-term
+// task; and a demo airship until the user has a long-term task of their own, while there is room.
+namespace SkyResidents {
+
+constexpr double airshipScale = 0.78;
+// Every balloon and every open long-term task flies; this many at most.
+constexpr int flyingLimit = 60;
+
+// Every item of the state, open and completed, by id.
+QHash<QUuid, TaskItem> itemsById(const AppState& state);
+
+struct Wanted {
+    QSet<QUuid> ids;
+    bool starterAirshipUsed = false; // a long-term task has been seen: the demo airship is done
+};
+
+// Puts every wanted body into `world` (new ones where the world places them, known ones with
+// their new kind, skin, item and target scale). `activeItems` are the open items in state order.
+Wanted upsertWanted(FlightWorld& world, const AppState& state, const QList<TaskItem>& activeItems,
+                    const QHash<QUuid, TaskItem>& items, Date now, bool starterAirshipUsed,
+                    const QUuid& starterAirshipId);
+
+// Sends off every resident that is no longer wanted.
+void departUnwanted(FlightWorld& world, const QSet<QUuid>& residents, const QSet<QUuid>& wanted);
+
+} // namespace SkyResidents

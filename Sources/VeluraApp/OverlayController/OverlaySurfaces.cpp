@@ -1,0 +1,173 @@
+// The overlay's panels, one per screen, and which of them takes the mouse.
+#include "OverlayController/OverlayController.h"
+
+#include "AppStore/AppStore.h"
+#include "EditorCoordinator/EditorCoordinator.h"
+#include "FlightScene/FlightScene.h"
+#include "Models/Clock.h"
+#include "OverlayController/SkyPanel.h"
+#include "OverlayController/SkyView.h"
+#include "Platform/OverlayWindows.h"
+#include "Platform/PlatformServices.h"
+#include "Platform/Pointer.h"
+#include "Platform/Screens.h"
+#include "Platform/Spaces.h"
+
+#include <QMetaObject>
+
+void OverlayController::scheduleRebuild() {
+    // One display change arrives as several screen signals: rebuild once, after all of them.
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_rebuildQueued = false;
+            rebuildScreens();
+        },
+        Qt::QueuedConnection);
+}
+
+void OverlayController::rebuildScreens() {
+    endPointerGestures();
+    closeSurfaces();
+    const QList<ScreenInfo> screens = m_platform.screens->screens();
+    // The world knows the screens also while floating is off.
+    QList<Rect> frames;
+    for (const ScreenInfo& screen : screens)
+        frames.append(screen.frame);
+    m_world.setScreens(frames);
+    if (m_desktopEnabled) {
+        for (const ScreenInfo& screen : screens)
+            m_surfaces.push_back(makeSurface(screen));
+        // The next frame interval does not include the rebuild.
+        m_lastFrame = m_clock.uptime();
+        m_editor.repositionAfterScreenChange();
+        render();
+    }
+    updateAnimation();
+}
+
+OverlayController::Surface OverlayController::makeSurface(const ScreenInfo& screen) {
+    const QRect frame = m_platform.screens->geometry().toQtRect(screen.frame);
+    auto* panel =
+        new SkyPanel(screen, frame, *m_art, *m_platform.overlayWindows, *m_platform.spaces);
+    Surface surface{screen, panel, &panel->view(), &panel->scene()};
+    surface.view->setPreferredFramesPerSecond(idleFrameRate);
+    installSceneCallbacks(surface);
+    // Otherwise it stays hidden until the pause ends or the system wakes.
+    if (!m_store.state().isPaused && !m_sleeping)
+        panel->orderFront();
+    return surface;
+}
+
+void OverlayController::installSceneCallbacks(const Surface& surface) {
+    QPointer<OverlayController> self(this);
+    const QPointer<SkyPanel> panel = surface.panel;
+    FlightScene& scene = *surface.scene;
+    scene.onSelect = [self](QUuid id, bool plane) {
+        if (self)
+            self->select(id, plane);
+    };
+    scene.onPlanePress = [self, panel] {
+        if (self && panel)
+            self->planePressed(panel);
+    };
+    scene.onPlaneRelease = [self] {
+        if (self)
+            self->planeReleased();
+    };
+    scene.onMenuBegin = [self](QUuid id, bool plane) {
+        if (self)
+            self->menuBegan(id, plane);
+    };
+    scene.onMenuEnd = [self](QUuid id, bool plane) {
+        if (self)
+            self->menuEnded(id, plane);
+    };
+    scene.contextActions = [self](QUuid id, bool plane) {
+        return self ? self->menuActions(id, plane) : QList<ContextAction>{};
+    };
+    scene.onGrab = [self, panel](QUuid id) { return self && panel && self->grab(id, panel); };
+    scene.onDrag = [self](QUuid id, Point to) {
+        if (self)
+            self->dragged(id, to);
+    };
+    scene.onDrop = [self](QUuid id) {
+        if (self)
+            self->dropped(id);
+    };
+}
+
+void OverlayController::closeSurfaces() {
+    const std::vector<Surface> closing = std::move(m_surfaces);
+    m_surfaces.clear();
+    m_closedPanels.removeAll(nullptr);
+    for (const Surface& surface : closing) {
+        if (!surface.panel)
+            continue;
+        surface.panel->close();
+        // Later: a panel may be closed from within one of its own events.
+        surface.panel->deleteLater();
+        m_closedPanels.append(surface.panel);
+    }
+}
+
+std::vector<OverlayController::Surface> OverlayController::eligibleSurfaces() const {
+    std::vector<Surface> eligible;
+    for (const Surface& surface : m_surfaces) {
+        const SkyPanel* panel = surface.panel;
+        if (panel && panel->isVisible() && m_platform.spaces->isOnActiveSpace(*panel) &&
+            !m_platform.overlayWindows->isOccluded(*panel))
+            eligible.push_back(surface);
+    }
+    return eligible;
+}
+
+std::optional<OverlayController::Surface> OverlayController::pointerSurface() const {
+    const Point location = m_platform.pointer->location();
+    for (const Surface& surface : eligibleSurfaces()) {
+        if (surface.screen.frame.contains(location))
+            return surface;
+    }
+    return std::nullopt;
+}
+
+void OverlayController::refreshPointerPassThrough() {
+    // Nothing to set without panels, and no reason to ask where the pointer is.
+    if (m_surfaces.empty())
+        return;
+    const bool mayTake = m_desktopEnabled && !m_store.state().isPaused && !m_sleeping;
+    if (!mayTake) {
+        // Paused or asleep, no panel takes anything, wherever the pointer is.
+        for (const Surface& surface : m_surfaces) {
+            if (surface.panel)
+                surface.panel->setIgnoresMouseEvents(true);
+        }
+        return;
+    }
+    const Point location = m_platform.pointer->location();
+    const bool overSheet = m_editor.containsVisibleWindow(location);
+    for (const Surface& surface : m_surfaces) {
+        SkyPanel* panel = surface.panel;
+        if (!panel)
+            continue;
+        bool takes = m_platform.spaces->isOnActiveSpace(*panel);
+        if (takes && m_pointerCaptureWindow)
+            takes = *m_pointerCaptureWindow == panel->windowNumber();
+        else if (takes)
+            takes = !overSheet && surface.screen.frame.contains(location) &&
+                    surface.scene->hitObject(location).has_value();
+        panel->setIgnoresMouseEvents(!takes);
+    }
+}
+
+void OverlayController::endPointerGestures() {
+    // A copy: ending a gesture calls back into the controller.
+    const std::vector<Surface> surfaces = m_surfaces;
+    for (const Surface& surface : surfaces) {
+        if (surface.panel)
+            surface.scene->cancelPointerGesture();
+    }
+}

@@ -1,0 +1,51 @@
+#include "Platform/HeadlessOverlayWindows.h"
+
+#include "Platform/Screens.h"
+
+#include <QWidget>
+
+HeadlessOverlayWindows::HeadlessOverlayWindows(const Screens& screens)
+    : screens(screens) {}
+
+void HeadlessOverlayWindows::prepareToShow(QWidget& window) {
+    if (!windows.contains(&window))
+        windows.append(&window);
+}
+
+void HeadlessOverlayWindows::setPassesMouseThrough(QWidget& window, bool passes) {
+    ++inputRegionRequests;
+    passing.insert(&window, passes);
+    if (!windows.contains(&window))
+        windows.append(&window);
+}
+
+bool HeadlessOverlayWindows::passesMouseThrough(const QWidget& window) const {
+    return passing.value(&window, false);
+}
+
+bool HeadlessOverlayWindows::isOccluded(const QWidget& window) const {
+    return window.isMinimized();
+}
+
+std::int64_t HeadlessOverlayWindows::windowNumber(const QWidget& window) const {
+    return std::int64_t(window.winId());
+}
+
+QList<std::int64_t> HeadlessOverlayWindows::windowsAt(const QList<Point>& points) const {
+    const ScreenGeometry geometry = screens.geometry();
+    QList<std::int64_t> hits;
+    for (const Point& point : points) {
+        std::int64_t hit = 0;
+        for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+            const QWidget* window = *it;
+            if (!window || !window->isVisible() || passesMouseThrough(*window))
+                continue;
+            if (geometry.toGlobal(QRectF(window->geometry())).contains(point)) {
+                hit = windowNumber(*window);
+                break;
+            }
+        }
+        hits.append(hit);
+    }
+    return hits;
+}

@@ -1,0 +1,53 @@
+#include "Platform/X11PointerMonitors.h"
+
+#include "Platform/X11Connection.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <xcb/xinput.h>
+
+X11PointerMonitors::X11PointerMonitors(QObject* parent)
+    : PointerMonitors(parent) {
+    xcb_connection_t* c = X11Connection::current();
+    if (!c)
+        return;
+    const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
+    if (!input || !input->present)
+        return;
+    inputOpcode = input->major_opcode;
+    // Qt has already announced the X Input version it speaks (2.2), which raw events need.
+    // Qt selects its own root-window events for all devices; this selection is for the master
+    // devices only, so it adds to Qt's instead of replacing it.
+    struct {
+        xcb_input_event_mask_t header;
+        std::uint32_t bits;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
+    xcb_input_xi_select_events(c, X11Connection::rootWindow(c), 1, &mask.header);
+    xcb_flush(c);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11PointerMonitors::~X11PointerMonitors() {
+    if (inputOpcode && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool X11PointerMonitors::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (X11Connection::eventType(eventType, message) != XCB_GE_GENERIC)
+        return false;
+    const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+    if (generic->extension != inputOpcode || generic->event_type != XCB_INPUT_RAW_MOTION)
+        return false;
+    if (!pending) {
+        pending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                pending = false;
+                Q_EMIT globalMouseMoved();
+            },
+            Qt::QueuedConnection);
+    }
+    return false;
+}

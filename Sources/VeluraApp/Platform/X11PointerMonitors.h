@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Platform/PointerMonitors.h"
+
+#include <QAbstractNativeEventFilter>
+
+// Global moves from the X Input extension's raw motion on the root window, which the server sends
+// whatever window the pointer is over. The moves of one turn of the event loop are told once.
+class X11PointerMonitors final : public PointerMonitors, private QAbstractNativeEventFilter {
+    Q_OBJECT
+public:
+    explicit X11PointerMonitors(QObject* parent = nullptr);
+    ~X11PointerMonitors() override;
+
+private:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+    std::uint8_t inputOpcode = 0;
+    bool pending = false;
+};
