@@ -13,14 +13,6 @@ namespace {
 constexpr int openTodos = 59;
 constexpr int completedItems = 300;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_tasklist";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // A full sky of to-dos and a few hundred completed items, the list's heaviest tabs.
 AppState busyState() {
     QList<TaskItem> items;
@@ -51,7 +43,6 @@ BENCHMARK(BM_FilterCompletedWithSearch)->Unit(benchmark::kMicrosecond);
 // What a store change costs the open list: subtitle, counts, every row's texts. Switching
 // between the two largest tabs rebuilds everything without touching the file.
 void BM_RebuildListRows(benchmark::State& bench) {
-    application();
     QTemporaryDir dir;
     AppStore store(dir.filePath(QStringLiteral("state.json")), busyState());
     TaskListView view(store, {});
@@ -67,4 +58,12 @@ BENCHMARK(BM_RebuildListRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The application lives in main, not in a static: torn down after Qt's own globals, it left the
+// font engines' caches unfreed.
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
