@@ -2,8 +2,8 @@
 #include "AppViews/TaskListRows.h"
 #include "AppViews/TaskListView.h"
 #include "Fixtures.h"
+#include "WidgetBenchmarkMain.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -58,12 +58,6 @@ BENCHMARK(BM_RebuildListRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// The application lives in main, not in a static: torn down after Qt's own globals, it left the
-// font engines' caches unfreed.
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WidgetBenchmarkMain::run(argc, argv);
 }
