@@ -11,6 +11,7 @@
 #include "Platform/Pointer.h"
 #include "Platform/Screens.h"
 #include "Platform/Spaces.h"
+#include "Platform/SystemLog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,14 +62,16 @@ VeluraAppDelegate::~VeluraAppDelegate() {
 
 void VeluraAppDelegate::createStore() {
     if (!options.qaDirectory) {
-        store = std::make_unique<AppStore>(std::nullopt, std::nullopt, clock);
+        store = std::make_unique<AppStore>(std::nullopt, std::nullopt, clock,
+                                           StateFileWriter::Factory{}, &SystemLog::write);
         return;
     }
     const QString path = QDir(*options.qaDirectory).filePath(QStringLiteral("state.json"));
     // A test directory is seeded once; later runs keep whatever it holds, also a state file that
     // cannot be looked at right now (the store then refuses it and keeps it).
     if (StateFileIo::presence(path) != StateFileIo::Presence::absent) {
-        store = std::make_unique<AppStore>(path, std::nullopt, clock);
+        store = std::make_unique<AppStore>(path, std::nullopt, clock, StateFileWriter::Factory{},
+                                           &SystemLog::write);
         return;
     }
     store = std::make_unique<AppStore>(
