@@ -11,6 +11,7 @@
 #include "FlightScene/FlightSceneView.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/WritingField.h"
+#include "JsonFiles.h"
 #include "Models/Clock.h"
 #include "Models/StateJson.h"
 #include "OverlayController/OverlayController.h"
@@ -53,13 +54,6 @@ const QString pendingTip = QStringLiteral("Nubiro · 有一项操作需要检查
 void fire(QTimer* timer) {
     QVERIFY(timer && timer->isActive());
     QMetaObject::invokeMethod(timer, "timeout");
-}
-
-QJsonObject readJson(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
 }
 
 // The overlay lists its screens; the preview says it is the window.
@@ -430,7 +424,7 @@ private Q_SLOTS:
             reachedPreview = flies(preview.world().plane());
         } else if (request == QLatin1String("diagnostics")) {
             fire(delegate->findChild<QTimer*>(QStringLiteral("diagnosticsTimer")));
-            const QJsonObject written = readJson(diagnostics);
+            const QJsonObject written = JsonFiles::readObject(diagnostics);
             reachedOverlay = writtenByTheOverlay(written);
             reachedPreview = writtenByThePreview(written);
         } else {
@@ -588,7 +582,7 @@ private Q_SLOTS:
 
         QVERIFY(!timer->isActive());
         // The last diagnostics come from the sky as it still shows.
-        const QJsonObject values = readJson(path);
+        const QJsonObject values = JsonFiles::readObject(path);
         QCOMPARE(writtenByTheOverlay(values), floating);
         if (!floating)
             QCOMPARE(values.value("visible").toBool(), true);

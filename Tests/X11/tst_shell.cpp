@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "JsonFiles.h"
 #include "Models/StateJson.h"
 #include "XDriver.h"
 
@@ -67,13 +68,6 @@ QStringList panelsOf(const QProcess& app) {
              QStringLiteral("--pid"), QString::number(app.processId()), QStringLiteral("--name"),
              QStringLiteral("^Nubiro · ")});
     return out.isEmpty() ? QStringList{} : out.split(QLatin1Char('\n'));
-}
-
-QJsonObject readJson(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
 }
 
 // The status item's window inside the tray: its centre on the screen, or none.
@@ -270,13 +264,15 @@ private Q_SLOTS:
             startSeeded(QStringLiteral("desktop"),
                         {QStringLiteral("--desktop"), QStringLiteral("--diagnostics"), path});
         QVERIFY(desktop->waitForStarted());
-        QVERIFY2(
-            waitFor(
-                [&] {
-                    return !readJson(path).value(QStringLiteral("screens")).toArray().isEmpty();
-                },
-                10000),
-            "the overlay did not report its screens");
+        QVERIFY2(waitFor(
+                     [&] {
+                         return !JsonFiles::readObject(path)
+                                     .value(QStringLiteral("screens"))
+                                     .toArray()
+                                     .isEmpty();
+                     },
+                     10000),
+                 "the overlay did not report its screens");
         QVERIFY(waitFor([&] { return !panelsOf(*desktop).isEmpty(); }, 5000));
         QVERIFY(previewOf(*desktop).isEmpty());
 
@@ -287,11 +283,11 @@ private Q_SLOTS:
         // The next diagnostics come from the hidden preview, which has no screens of its own.
         QVERIFY(waitFor(
             [&] {
-                return readJson(path).value(QStringLiteral("mode")) ==
+                return JsonFiles::readObject(path).value(QStringLiteral("mode")) ==
                        QLatin1String("windowPreview");
             },
             5000));
-        QVERIFY(readJson(path).value(QStringLiteral("screens")).toArray().isEmpty());
+        QVERIFY(JsonFiles::readObject(path).value(QStringLiteral("screens")).toArray().isEmpty());
         QVERIFY(previewOf(*desktop).isEmpty());
         QVERIFY(!hasEnded(*desktop));
         desktop->kill();
