@@ -44,12 +44,17 @@ void checkEverySecond(Sky& sky, Date first, Date last) {
         checkAt(sky, at);
 }
 
+// Frames until the flying plane has crossed, at most 40 seconds of sky time.
+bool flyPlaneOut(Sky& sky) {
+    for (int frames = 0; sky.overlay->world().plane() && frames < 400; ++frames)
+        sky.tick(0.1);
+    return !sky.overlay->world().plane();
+}
+
 // Floating on, with the starter plane flown out of the sky so the schedule's own planes can start.
 void turnOnWithClearSky(Sky& sky) {
     sky.turnOn();
-    for (int frames = 0; sky.overlay->world().plane() && frames < 400; ++frames)
-        sky.tick(0.1);
-    QVERIFY(!sky.overlay->world().plane());
+    QVERIFY(flyPlaneOut(sky));
 }
 
 std::optional<Date> lastReminderAt(const Sky& sky, const QUuid& id) {
@@ -137,9 +142,7 @@ private Q_SLOTS:
         QCOMPARE(queuedIds(sky), QList<QUuid>{*second});
 
         // The first plane has crossed: the second starts at the next check.
-        for (int frames = 0; sky.overlay->world().plane() && frames < 400; ++frames)
-            sky.tick(0.1);
-        QVERIFY(!sky.overlay->world().plane());
+        QVERIFY(flyPlaneOut(sky));
         checkAt(sky, sky.clock.now() + 1);
         QCOMPARE(sky.overlay->world().plane()->id, *second);
         QVERIFY(sky.overlay->reminderQueue().isEmpty());
