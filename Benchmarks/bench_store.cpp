@@ -47,6 +47,33 @@ void BM_EncodeLongUsedState(benchmark::State& bench) {
 }
 BENCHMARK(BM_EncodeLongUsedState)->Unit(benchmark::kMillisecond);
 
+// A start on the long-used file: look at it, read it, decode and validate it.
+void BM_LoadLongUsedState(benchmark::State& bench) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("state.json"));
+    if (!StoreFixtures::writeFile(file, StoreFixtures::encoded(longUsedState()))) {
+        bench.SkipWithError("cannot write the state file");
+        return;
+    }
+    for (auto _ : bench) {
+        AppStore store(file);
+        if (store.errorMessage()) {
+            bench.SkipWithError(qPrintable(*store.errorMessage()));
+            return;
+        }
+        benchmark::DoNotOptimize(store.state());
+    }
+}
+BENCHMARK(BM_LoadLongUsedState)->Unit(benchmark::kMillisecond);
+
+// The decoding alone, to tell the JSON work from the file work in the figure above.
+void BM_DecodeLongUsedState(benchmark::State& bench) {
+    const QByteArray bytes = StoreFixtures::encoded(longUsedState());
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(StateJson::decode(bytes));
+}
+BENCHMARK(BM_DecodeLongUsedState)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

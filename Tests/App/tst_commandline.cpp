@@ -1,5 +1,3 @@
-#include "AppMain/LaunchOptions.h"
-
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QtTest>
@@ -11,6 +9,7 @@ private Q_SLOTS:
     void initTestCase();
     void exitStatusAndStreams_data();
     void exitStatusAndStreams();
+    void undecodableArgumentIsRefused();
 
 private:
     QString binary;
@@ -27,7 +26,15 @@ void CommandLineTest::exitStatusAndStreams_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("err");
-    const QByteArray help = LaunchOptions::helpText().toUtf8() + '\n';
+    const QByteArray help =
+        QStringLiteral("Nubiro\n"
+                       "  --qa-directory PATH     使用独立 QA 数据目录\n"
+                       "  --qa-mode MODE          sample | overdue | stress，仅初始化新目录\n"
+                       "  --qa-duration SECONDS   到时自动退出\n"
+                       "  --qa-snapshot PATH      启动 3 秒后导出场景截图\n"
+                       "  --diagnostics PATH      每 2 秒写入诊断记录\n"
+                       "  --desktop               显式开启桌面漂浮（默认仅普通预览窗口）\n")
+            .toUtf8();
     QTest::newRow("help") << QStringList{"--help"} << 0 << help << QByteArray();
     QTest::newRow("help after desktop")
         << QStringList{"--desktop", "--help"} << 0 << help << QByteArray();
@@ -38,6 +45,18 @@ void CommandLineTest::exitStatusAndStreams_data() {
                                   << QStringLiteral("QA 时长需要为正数秒数。\n").toUtf8();
     QTest::newRow("unknown mode") << QStringList{"--qa-mode", "长"} << 2 << QByteArray()
                                   << QStringLiteral("未知 QA 模式：长\n").toUtf8();
+    QTest::newRow("duration with a space")
+        << QStringList{"--qa-duration", " 2"} << 2 << QByteArray()
+        << QStringLiteral("QA 时长需要为正数秒数。\n").toUtf8();
+    // The daily state file of this test environment (XDG_DATA_HOME is the test's own).
+    const QString dailyState = QProcessEnvironment::systemEnvironment().value("XDG_DATA_HOME") +
+                               QStringLiteral("/VeluraTodo/state.json");
+    QTest::newRow("snapshot over the state file")
+        << QStringList{"--qa-snapshot", dailyState} << 2 << QByteArray()
+        << QStringLiteral("截图不能覆盖状态文件。\n").toUtf8();
+    QTest::newRow("diagnostics over the state file")
+        << QStringList{"--diagnostics", dailyState, "--qa-duration", "1"} << 2 << QByteArray()
+        << QStringLiteral("诊断文件不能覆盖状态文件。\n").toUtf8();
 }
 
 void CommandLineTest::exitStatusAndStreams() {
@@ -54,6 +73,21 @@ void CommandLineTest::exitStatusAndStreams() {
     QCOMPARE(process.readAllStandardError(), err);
     if (status == 0)
         QCOMPARE(out.count('\n'), 7);
+}
+
+void CommandLineTest::undecodableArgumentIsRefused() {
+    // QProcess can only pass text: the shell hands over the stray byte itself.
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("exec \"$0\" --qa-directory \"$(printf 'qa-\\377')\" "
+                                  "--qa-mode bogus"),
+                   binary});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("参数不是有效的 UTF-8 文本：qa-\uFFFD\n"));
 }
 
 QTEST_MAIN(CommandLineTest)

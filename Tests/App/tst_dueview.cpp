@@ -36,6 +36,8 @@ private Q_SLOTS:
     void escapePutsItAwayAndCtrlReturnCompletes();
     void failedCompletionKeepsTheSheetOpen();
     void longTextScrollsAndTheButtonsStay();
+    void buttonsSitRightUnderTheText_data();
+    void buttonsSitRightUnderTheText();
 };
 
 void DueViewTest::showsTheDueTodo() {
@@ -147,22 +149,57 @@ void DueViewTest::failedCompletionKeepsTheSheetOpen() {
 }
 
 void DueViewTest::longTextScrollsAndTheButtonsStay() {
-    DueSky sky;
     TaskItem wordy =
         Fixtures::todo(QStringLiteral("整理下个季度的预算，").repeated(12), startOfTests() - 60);
-    StoreHarness shortHarness(sky.state);
     StoreHarness longHarness(stateWith(1, {wordy}));
-    DueView shortView(*shortHarness.store, sky.due.id, shortHarness.closer(), shortHarness.clock);
     DueView longView(*longHarness.store, wordy.id, longHarness.closer(), longHarness.clock);
-    QVERIFY(host(shortView, windowSize));
     QVERIFY(host(longView, windowSize));
 
-    QCOMPARE(longView.textArea()->height(), DueView::maximumTextHeight);
-    QVERIFY(longView.textLabel()->height() > DueView::maximumTextHeight);
-    QVERIFY(longView.textArea()->verticalScrollBar()->maximum() > 0);
-    QCOMPARE(longView.completeButton()->geometry(), shortView.completeButton()->geometry());
-    QCOMPARE(longView.dismissButton()->geometry(), shortView.dismissButton()->geometry());
-    QVERIFY(longView.completeButton()->geometry().bottom() < windowSize.height());
+    QCOMPARE(longView.textArea()->height(), 90);
+    QVERIFY(longView.textLabel()->height() > 90);
+    QScrollBar* bar = longView.textArea()->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->maximum() > 0);
+    // Right under the 90-point area, and they stay there while the text scrolls.
+    const QRect complete = longView.completeButton()->geometry();
+    const QRect dismiss = longView.dismissButton()->geometry();
+    QCOMPARE(longView.dismissButton()->mapTo(&longView, QPoint(0, 0)).y(), 24 + 48 + 18 + 90 + 18);
+    bar->setValue(bar->maximum());
+    QCOMPARE(longView.completeButton()->geometry(), complete);
+    QCOMPARE(longView.dismissButton()->geometry(), dismiss);
+    QVERIFY(longView.completeButton()->mapTo(&longView, QPoint(0, complete.height())).y() <
+            windowSize.height());
+}
+
+void DueViewTest::buttonsSitRightUnderTheText_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one line") << QStringLiteral("给妈妈打电话") << 1;
+    QTest::newRow("two lines") << QStringLiteral("整理下个季度的预算，").repeated(3) << 2;
+}
+
+// The content sits at the top of the sheet: header, text, then the buttons one row gap below
+// the text; the free room of the 500 × 290 window stays under the buttons.
+void DueViewTest::buttonsSitRightUnderTheText() {
+    QFETCH(QString, title);
+    QFETCH(int, lines);
+    const TaskItem due = Fixtures::todo(title, startOfTests() - 60);
+    StoreHarness harness(stateWith(1, {due}));
+    DueView view(*harness.store, due.id, harness.closer(), harness.clock);
+    QVERIFY(host(view, windowSize));
+
+    const QRect area = view.textArea()->geometry();
+    const int lineHeight = QFontMetrics(view.textLabel()->font()).lineSpacing();
+    // The 24-point inset, the 48-point header and one 18-point row gap.
+    QCOMPARE(area.top(), 24 + 48 + 18);
+    QVERIFY2(qAbs(area.height() - lines * lineHeight) <= lineHeight / 2,
+             qPrintable(QString::number(area.height())));
+    QCOMPARE(view.textArea()->verticalScrollBar()->maximum(), 0);
+    for (const FlightButton* button :
+         {view.dismissButton(), view.snoozeButton(), view.completeButton()}) {
+        const QRect box(button->mapTo(&view, QPoint(0, 0)), button->size());
+        QCOMPARE(box.top(), area.bottom() + 1 + 18);
+    }
 }
 
 QTEST_MAIN(DueViewTest)

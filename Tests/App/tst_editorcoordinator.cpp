@@ -1,18 +1,28 @@
 #include "AppStore/AppStore.h"
+#include "AppViews/ReminderEditorView.h"
+#include "AppViews/TaskListView.h"
+#include "AppViews/TaskRow.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "EditorCoordinator/FlightEditorWindow.h"
 #include "Fixtures.h"
+#include "GlassTheme/FlightButton.h"
+#include "GlassTheme/FlightSheet.h"
+#include "GlassTheme/WritingField.h"
 #include "Models/Clock.h"
 #include "Platform/FixedPointer.h"
 #include "Platform/FixedScreens.h"
 #include "Platform/HeadlessSpaces.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 Q_DECLARE_METATYPE(Point)
@@ -404,6 +414,141 @@ private Q_SLOTS:
         QCOMPARE(h.coordinator->recordedScreen(todo), laptop().number);
         todo->move(todo->pos() + QPoint(1800, 0));
         QTRY_COMPARE(h.coordinator->recordedScreen(todo), external().number);
+    }
+
+    void aSheetIsDraggedByItsHeaderStrip_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("above the header") << "above" << true;
+        QTest::newRow("on the title") << "title" << true;
+        QTest::newRow("on the symbol tile") << "tile" << true;
+        QTest::newRow("beside the close button") << "beside" << true;
+        QTest::newRow("on the close button") << "close" << false;
+        QTest::newRow("in the writing field") << "field" << false;
+        QTest::newRow("in the margin below the header") << "margin" << false;
+    }
+    // Sheets are frameless: the strip across the top, outside the controls, stands in for a
+    // title bar. The move goes to the window manager where it can; offscreen it is followed
+    // here. Either way the window records the screen it was moved to.
+    void aSheetIsDraggedByItsHeaderStrip() {
+        QFETCH(QString, where);
+        QFETCH(bool, moves);
+        Harness h;
+        h.screens.setScreens({laptop(), external()});
+        h.coordinator->showTodo(h.first.id, Point{300, 400});
+        FlightEditorWindow* todo = h.coordinator->editorWindow();
+        QVERIFY(QTest::qWaitForWindowActive(todo));
+        QVERIFY(todo->findChild<QPlainTextEdit*>()->hasFocus());
+        const Rect before = h.frame(todo);
+        const auto* sheet = todo->findChild<FlightSheet*>();
+        QVERIFY(sheet);
+        const auto centreOf = [&](const QWidget* widget) {
+            return widget->mapTo(todo, widget->rect().center());
+        };
+        QPoint at;
+        if (where == QLatin1String("above"))
+            at = QPoint(200, 10);
+        else if (where == QLatin1String("title"))
+            at = centreOf(sheet->titleLabel());
+        else if (where == QLatin1String("tile"))
+            at = QPoint(24 + 24, 24 + 24);
+        else if (where == QLatin1String("beside"))
+            at = centreOf(sheet->closeButton()) - QPoint(40, 0);
+        else if (where == QLatin1String("close"))
+            at = centreOf(sheet->closeButton());
+        else if (where == QLatin1String("field"))
+            at = centreOf(todo->findChild<QPlainTextEdit*>());
+        else
+            at = QPoint(10, 200);
+
+        // The pointer travels on the screen; the window under it may move along.
+        QWindow* handle = todo->windowHandle();
+        const QPoint start = handle->mapToGlobal(at);
+        const auto local = [&](int dx) { return handle->mapFromGlobal(start + QPoint(dx, 0)); };
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseMove(handle, local(900));
+        QTest::mouseMove(handle, local(1800));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, local(1800));
+
+        QVERIFY(h.coordinator->editorWindow() == todo);
+        // Typing goes on where it was: a press outside the controls takes no focus.
+        QVERIFY(todo->findChild<QPlainTextEdit*>()->hasFocus());
+        if (moves) {
+            QTRY_COMPARE(h.frame(todo), Rect(before.origin + Vector{1800, 0}, before.size));
+            QCOMPARE(h.coordinator->recordedScreen(todo), external().number);
+        } else {
+            QCOMPARE(h.frame(todo), before);
+            QCOMPARE(h.coordinator->recordedScreen(todo), laptop().number);
+        }
+    }
+
+    // The hand-offs read the coordinator's callbacks when they fire, so these are set only after
+    // the windows opened.
+    void theListsRecallHidesTheListThenAsksForTheRecall() {
+        Harness h;
+        h.coordinator->showList();
+        QPointer<FlightEditorWindow> list = h.coordinator->listWindow();
+        QStringList log;
+        h.coordinator->onRecall = [&](QUuid id) {
+            log << QStringLiteral("recall %1, list %2")
+                       .arg(id == h.overdue.id ? QStringLiteral("the to-do") : id.toString(),
+                            list->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
+        };
+        h.coordinator->onPreviewReminder = [&](QUuid) { log << QStringLiteral("preview"); };
+        h.coordinator->onReminderSaved = [&](QUuid) { log << QStringLiteral("saved"); };
+        auto* view = qobject_cast<TaskListView*>(list->content());
+        QVERIFY(view);
+        const QList<TaskRow*> rows = view->rows();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const TaskRow* each) {
+            return each->title() == h.overdue.title;
+        });
+        QVERIFY(row != rows.end());
+        (*row)->recallButton()->click();
+        QCOMPARE(log, QStringList{QStringLiteral("recall the to-do, list hidden")});
+        // Ordered out, not closed: it stays in its slot for the next showList().
+        QCOMPARE(h.coordinator->listWindow(), list.data());
+        QCOMPARE(h.closes, 0);
+    }
+
+    void theReminderSheetHandsItsTestFlightAndItsSaveUp() {
+        Harness h;
+        QStringList log;
+        QList<QUuid> ids;
+        const auto record = [&](const QString& what) {
+            return [&log, &ids, what](QUuid id) {
+                log << what;
+                ids << id;
+            };
+        };
+        h.coordinator->onClose = [&] { log << QStringLiteral("closed"); };
+        const auto reminderSheet = [&] {
+            auto* window = h.coordinator->editorWindow();
+            return window ? qobject_cast<ReminderEditorView*>(window->content()) : nullptr;
+        };
+
+        // A new reminder's test flight: saved, the sheet closes, then the plane flies.
+        h.coordinator->showReminder(std::nullopt, Point{300, 400});
+        h.coordinator->onPreviewReminder = record(QStringLiteral("preview"));
+        h.coordinator->onReminderSaved = record(QStringLiteral("saved"));
+        QVERIFY(reminderSheet());
+        reminderSheet()->titleField()->setText(QStringLiteral("喝口水"));
+        reminderSheet()->previewButton()->click();
+        QCOMPARE(log, (QStringList{QStringLiteral("saved"), QStringLiteral("closed"),
+                                   QStringLiteral("preview")}));
+        QCOMPARE(ids.size(), 2);
+        const QUuid reminder = ids.first();
+        QCOMPARE(ids.last(), reminder);
+        QCOMPARE(h.store->item(reminder)->kind, ItemKind::reminder);
+
+        // Saving it again from its own sheet reports the save only.
+        log.clear();
+        ids.clear();
+        h.coordinator->showReminder(reminder, std::nullopt);
+        reminderSheet()->titleField()->setText(QStringLiteral("喝杯水"));
+        reminderSheet()->saveButton()->click();
+        QCOMPARE(log, (QStringList{QStringLiteral("saved"), QStringLiteral("closed")}));
+        QCOMPARE(ids, QList<QUuid>{reminder});
+        QCOMPARE(h.store->item(reminder)->title, QStringLiteral("喝杯水"));
     }
 
     void closingTheListEmptiesItsSlot() {

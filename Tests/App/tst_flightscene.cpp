@@ -1,6 +1,7 @@
 #include "FlightScene/FlightArt.h"
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/FlightSceneView.h"
+#include "GlassTheme/MenuLook.h"
 #include "SceneFixtures.h"
 
 #include <QApplication>
@@ -823,6 +824,7 @@ private Q_SLOTS:
         QVERIFY(recorder.log.contains(QStringLiteral("resize 800x500")));
     }
 
+    // The sky's menu has the one rounded look of the sheets' menus.
     void realMenuRunsTheChosenEntry() {
         Sky sky(folder.path());
         FlightSceneView view(sky.scene);
@@ -833,16 +835,23 @@ private Q_SLOTS:
         sky.bodies.insert(bodyA, body(bodyA, Point{300, 325}));
         sky.render(items);
         QStringList shown;
+        QString styleSheet;
+        bool roundedPane = false;
         QTimer::singleShot(0, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             QVERIFY(menu);
             for (QAction* action : menu->actions())
                 shown << action->text();
+            styleSheet = menu->styleSheet();
+            roundedPane = menu->testAttribute(Qt::WA_TranslucentBackground) &&
+                          menu->windowFlags().testFlag(Qt::FramelessWindowHint);
             menu->setActiveAction(menu->actions().value(1));
             QTest::keyClick(menu, Qt::Key_Return);
         });
         QTest::mousePress(&view, Qt::RightButton, Qt::NoModifier, QPoint(300, 325));
         QCOMPARE(shown, (QStringList{"编辑…", "标记完成"}));
+        QCOMPARE(styleSheet, MenuLook::styleSheet());
+        QVERIFY(roundedPane);
         QCOMPARE(recorder.log,
                  (QStringList{"actions A 0", "menuBegin A 0", "menuEnd A 0", "action 1"}));
     }

@@ -100,12 +100,16 @@ private Q_SLOTS:
         const TaskItem todo = item();
         node.configure(body(FlightKind::balloon, 1.0), std::nullopt, art, now, 0);
         QStringList names;
+        // |cos(π × face)| at faces 1 − 0.1 k / 0.65, worked out by hand: narrowest just past
+        // the half turn, full width once it faces the front.
+        const double squashes[] = {0.885456026, 0.568064747, 0.120536680, 0.354604887,
+                                   0.748510748, 0.970941817, 1.0};
         for (int frame = 1; frame <= 7; ++frame) {
             node.configure(body(FlightKind::balloon, 1.0), todo, art, now, 0.1 * frame);
             names.append(node.appearance());
             const double face = *node.faceProgress();
-            QVERIFY(qAbs(node.image.xScale - std::max(std::abs(std::cos(pi * face)), 0.025)) <
-                    1e-9);
+            QVERIFY2(qAbs(node.image.xScale - squashes[frame - 1]) < 1e-9,
+                     qPrintable(QString::number(node.image.xScale, 'g', 12)));
             QCOMPARE(node.text.xScale, node.image.xScale);
             QCOMPARE(node.text.isHidden, face >= 0.5);
         }

@@ -1,3 +1,6 @@
+#include "AppViews/ReminderEditorView.h"
+#include "AppViews/TaskListView.h"
+#include "AppViews/TodoEditorView.h"
 #include "GlassTheme/FieldLook.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightGlassBackground.h"
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +40,18 @@ QPalette schemePalette(bool dark) {
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Text, text);
     return palette;
+}
+
+// Renders a widget over a backdrop of one colour.
+QImage renderOver(QWidget& widget, const QColor& backdrop) {
+    widget.ensurePolished();
+    if (widget.layout() != nullptr) {
+        widget.layout()->activate();
+    }
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(backdrop);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
 }
 
 // Renders a widget alone over transparent pixels.
@@ -81,6 +97,9 @@ private Q_SLOTS:
 
     void storeErrorFollowsTheStore();
     void longStoreErrorWrapsAndPushesTheRowsBelow();
+
+    void nothingBehindASheetShowsThroughIt_data();
+    void nothingBehindASheetShowsThroughIt();
 
     void schemeDecidesGlassOpacities_data();
     void schemeDecidesGlassOpacities();
@@ -141,7 +160,7 @@ void GlassThemeTest::disabledButtonsFadeToTheirOpacity() {
     QCOMPARE(button->contentOpacity(), 1.0);
     const QImage enabled = render(host);
     button->setEnabled(false);
-    QCOMPARE(button->contentOpacity(), FlightButton::disabledOpacity);
+    QCOMPARE(button->contentOpacity(), 0.38);
     const QImage disabled = render(host);
 
     const int enabledFill = alphaAt(enabled, fillPoint);
@@ -149,8 +168,7 @@ void GlassThemeTest::disabledButtonsFadeToTheirOpacity() {
     if (prominent) {
         QVERIFY(enabledFill >= 240);
         // The faded fill, with the faded shadow showing through a little.
-        QVERIFY2(disabledFill >= qRound(255 * FlightButton::disabledOpacity) - 2 &&
-                     disabledFill <= qRound(255 * 0.5),
+        QVERIFY2(disabledFill >= qRound(255 * 0.38) - 2 && disabledFill <= qRound(255 * 0.5),
                  qPrintable(QString::number(disabledFill)));
         const QColor color = QColor::fromRgba(disabled.pixel(fillPoint));
         QVERIFY(color.green() > color.red() && color.blue() > color.red());
@@ -159,7 +177,7 @@ void GlassThemeTest::disabledButtonsFadeToTheirOpacity() {
         QVERIFY(enabledShadow > 0);
         QVERIFY(disabledShadow > 0 && disabledShadow < enabledShadow);
     } else {
-        QVERIFY(qAbs(disabledFill - enabledFill * FlightButton::disabledOpacity) <= 3);
+        QVERIFY(qAbs(disabledFill - enabledFill * 0.38) <= 3);
         QCOMPARE(alphaAt(enabled, shadowPoint), 0);
     }
 }
@@ -171,7 +189,7 @@ void GlassThemeTest::destructivePlainButtonHasRedTextOnThePlainFill() {
     QCOMPARE(button.textColor(), FlightPalette::red());
     button.resize(button.sizeHint());
     const int alpha = alphaAt(render(button), QPoint(4, button.height() / 2));
-    QVERIFY(qAbs(alpha - qRound(255 * FlightButton::plainFillOpacity(false))) <= 3);
+    QVERIFY(qAbs(alpha - qRound(255 * 0.4)) <= 3); // the light plain fill
 
     FlightButton prominent(QStringLiteral("保存"), FlightButton::Look::prominent);
     QCOMPARE(prominent.textColor(), QColor(Qt::white));
@@ -182,7 +200,7 @@ void GlassThemeTest::pressingScalesTheButtonDown() {
     button.resize(button.sizeHint());
     button.show();
     QTest::mousePress(&button, Qt::LeftButton);
-    QTRY_COMPARE(button.pressScale(), FlightButton::pressedScale);
+    QTRY_COMPARE(button.pressScale(), 0.97);
     QTest::mouseRelease(&button, Qt::LeftButton);
     QTRY_COMPARE(button.pressScale(), 1.0);
 }
@@ -206,9 +224,9 @@ void GlassThemeTest::subtitleShowsUnlessEmpty() {
     QCOMPARE(sheet.subtitleLabel()->isVisible(), shown);
     QCOMPARE(sheet.title(), QStringLiteral("到时间了"));
     if (!shown) {
-        // The title alone is centred beside the 48 px tile.
+        // The title alone is centred beside the 48 px tile, 24 px inside the pane.
         const QRect title = sheet.titleLabel()->geometry();
-        QVERIFY(qAbs(title.center().y() - (FlightSheet::inset + 24)) <= 1);
+        QVERIFY(qAbs(title.center().y() - (24 + 24)) <= 1);
     }
 }
 
@@ -344,13 +362,80 @@ void GlassThemeTest::longStoreErrorWrapsAndPushesTheRowsBelow() {
     const int lineHeight = QFontMetrics(error->font()).height();
     QVERIFY2(error->height() >= 3 * lineHeight, qPrintable(QString::number(error->height())));
     QVERIFY(error->height() >= error->heightForWidth(error->width()));
-    QVERIFY(below->y() >= error->geometry().bottom() + FlightSheet::rowSpacing);
+    QVERIFY(below->y() >= error->geometry().bottom() + 18);
 
     // Without a message it takes neither room nor spacing.
     store.clearError();
     sheet.layout()->activate();
     QVERIFY(!error->isVisible());
-    QCOMPARE(below->y(), FlightSheet::inset + 48 + FlightSheet::rowSpacing);
+    // The 24 px inset, the 48 px header and one 18 px row gap.
+    QCOMPARE(below->y(), 24 + 48 + 18);
+}
+
+void GlassThemeTest::nothingBehindASheetShowsThroughIt_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("dark");
+    for (const bool dark : {false, true}) {
+        const char* scheme = dark ? ", dark" : ", light";
+        QTest::newRow(QByteArray("to-do sheet" + QByteArray(scheme)).constData())
+            << QStringLiteral("todo") << dark;
+        QTest::newRow(QByteArray("reminder sheet" + QByteArray(scheme)).constData())
+            << QStringLiteral("reminder") << dark;
+        QTest::newRow(QByteArray("all-items window" + QByteArray(scheme)).constData())
+            << QStringLiteral("list") << dark;
+    }
+}
+
+// The pane exists to hide what lies behind it: balloon titles must not read through the
+// writing field, the picker or the rows. Drawn over black and over white, every pixel inside
+// the rounded pane comes out the same; only the clear corners show the backdrop.
+void GlassThemeTest::nothingBehindASheetShowsThroughIt() {
+    QFETCH(QString, sheet);
+    QFETCH(bool, dark);
+    QApplication::setPalette(schemePalette(dark));
+    TaskItem todo = Fixtures::todo(QStringLiteral("给妈妈打电话"), SheetFixtures::startOfTests());
+    SheetFixtures::StoreHarness harness(SheetFixtures::stateWith(2, {todo}));
+    const QUuid slot = harness.store->state().slots.last().id;
+    std::unique_ptr<QWidget> view;
+    QSize size;
+    if (sheet == QLatin1String("todo")) {
+        view = std::make_unique<TodoEditorView>(
+            *harness.store, slot, [] {}, harness.clock);
+        size = QSize(490, 470);
+    } else if (sheet == QLatin1String("reminder")) {
+        view = std::make_unique<ReminderEditorView>(
+            *harness.store, std::nullopt, [] {}, [](QUuid) {}, [](QUuid) {}, harness.clock);
+        size = QSize(520, 620);
+    } else {
+        view =
+            std::make_unique<TaskListView>(*harness.store, TaskListView::Actions{}, harness.clock);
+        size = QSize(650, 720);
+    }
+    view->resize(size);
+    QVERIFY(SheetFixtures::host(*view, size));
+
+    const QImage overBlack = renderOver(*view, Qt::black);
+    const QImage overWhite = renderOver(*view, Qt::white);
+    QPainterPath pane;
+    pane.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(1, 1, -1, -1), 23, 23);
+    int showingThrough = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (!pane.contains(QPointF(x + 0.5, y + 0.5)))
+                continue;
+            if (overBlack.pixel(x, y) != overWhite.pixel(x, y)) {
+                if (showingThrough++ == 0)
+                    first = QPoint(x, y);
+            }
+        }
+    }
+    QVERIFY2(showingThrough == 0, qPrintable(QStringLiteral("%1 pixels, first at (%2, %3)")
+                                                 .arg(showingThrough)
+                                                 .arg(first.x())
+                                                 .arg(first.y())));
+    // The corners outside the pane stay clear, so the backdrop is really there to show.
+    QVERIFY(overBlack.pixel(0, 0) != overWhite.pixel(0, 0));
 }
 
 void GlassThemeTest::schemeDecidesGlassOpacities_data() {

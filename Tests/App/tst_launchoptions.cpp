@@ -23,6 +23,9 @@ private Q_SLOTS:
     void valuesAreTakenAsWritten_data();
     void valuesAreTakenAsWritten();
     void helpTextHasSevenAlignedLines();
+    void undecodableArgumentsAreRefused_data();
+    void undecodableArgumentsAreRefused();
+    void encodedArgumentsAreTakenAsText();
 
 private:
     QString path(const QString& relative) const { return rootPath + QLatin1Char('/') + relative; }
@@ -93,7 +96,9 @@ void LaunchOptionsTest::refusalsCarryTheirMessage_data() {
     QTest::newRow("mode capitalised") << QStringList{"--qa-directory", qaDir, "--qa-mode", "Stress"}
                                       << daily << QStringLiteral("未知 QA 模式：Stress");
 
-    for (const char* value : {"0", "-3", "inf", "-inf", "nan", "abc", "", "1e400", "-0"})
+    // The whole text must be the number: no white space around it either.
+    for (const char* value :
+         {"0", "-3", "inf", "-inf", "nan", "abc", "", "1e400", "-0", " 2", "2 ", "\t2", "2\n", " "})
         QTest::newRow(qPrintable(QStringLiteral("duration '%1'").arg(value)))
             << QStringList{"--qa-duration", value} << daily << duration;
     // The walk stops at the first fault, before the checks that follow it.
@@ -124,6 +129,31 @@ void LaunchOptionsTest::refusalsCarryTheirMessage_data() {
     QTest::newRow("not yet created, linked parent")
         << QStringList{"--qa-directory", path("real-link/VeluraTodo")}
         << path("elsewhere/real/VeluraTodo") << sameAsDaily;
+
+    // Diagnostics and snapshots never replace a state file: the test run's nor the daily one.
+    const QString diagnostics = QStringLiteral("诊断文件不能覆盖状态文件。");
+    const QString snapshot = QStringLiteral("截图不能覆盖状态文件。");
+    const QString qaState = qaDir + QStringLiteral("/state.json");
+    const QString dailyState = daily + QStringLiteral("/state.json");
+    QTest::newRow("diagnostics on the test state")
+        << QStringList{"--qa-directory", qaDir, "--diagnostics", qaState} << daily << diagnostics;
+    QTest::newRow("snapshot on the test state")
+        << QStringList{"--qa-snapshot", qaState, "--qa-directory", qaDir} << daily << snapshot;
+    QTest::newRow("snapshot on the test state, spelt with dots")
+        << QStringList{"--qa-directory", qaDir, "--qa-snapshot", qaDir + "/x/.././state.json"}
+        << daily << snapshot;
+    QTest::newRow("diagnostics on the daily state")
+        << QStringList{"--diagnostics", dailyState} << daily << diagnostics;
+    QTest::newRow("snapshot on the daily state through a link")
+        << QStringList{"--qa-snapshot", path("daily-link/state.json")} << daily << snapshot;
+    QTest::newRow("snapshot on the daily state from a test run")
+        << QStringList{"--qa-directory", qaDir, "--qa-snapshot", dailyState} << daily << snapshot;
+    QTest::newRow("relative diagnostics on the test state")
+        << QStringList{"--qa-directory", path("work/qa"), "--diagnostics", "qa/state.json"} << daily
+        << diagnostics;
+    QTest::newRow("both on the state: diagnostics first")
+        << QStringList{"--qa-snapshot", dailyState, "--diagnostics", dailyState} << daily
+        << diagnostics;
 }
 
 void LaunchOptionsTest::refusalsCarryTheirMessage() {
@@ -239,19 +269,70 @@ void LaunchOptionsTest::valuesAreTakenAsWritten() {
 
 void LaunchOptionsTest::helpTextHasSevenAlignedLines() {
     const QStringList lines = LaunchOptions::helpText().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 7);
-    QCOMPARE(lines[0], QStringLiteral("Nubiro"));
-    const QStringList options = {"--qa-directory PATH",   "--qa-mode MODE",
-                                 "--qa-duration SECONDS", "--qa-snapshot PATH",
-                                 "--diagnostics PATH",    "--desktop"};
-    for (int i = 1; i < 7; ++i) {
-        QVERIFY2(lines[i].startsWith("  " + options[i - 1].leftJustified(24)),
-                 qPrintable(lines[i]));
-        QVERIFY(lines[i].at(26) != QLatin1Char(' '));
+    QCOMPARE(
+        lines,
+        (QStringList{
+            QStringLiteral("Nubiro"),
+            QStringLiteral("  --qa-directory PATH     使用独立 QA 数据目录"),
+            QStringLiteral("  --qa-mode MODE          sample | overdue | stress，仅初始化新目录"),
+            QStringLiteral("  --qa-duration SECONDS   到时自动退出"),
+            QStringLiteral("  --qa-snapshot PATH      启动 3 秒后导出场景截图"),
+            QStringLiteral("  --diagnostics PATH      每 2 秒写入诊断记录"),
+            QStringLiteral("  --desktop               显式开启桌面漂浮（默认仅普通预览窗口）"),
+        }));
+}
+
+void LaunchOptionsTest::undecodableArgumentsAreRefused_data() {
+    QTest::addColumn<QList<QByteArray>>("arguments");
+    QTest::addColumn<QString>("message"); // empty: the help text is asked for
+    const QString refused = QStringLiteral("参数不是有效的 UTF-8 文本：");
+    const QByteArray qa = QFile::encodeName(path(QStringLiteral("qa-")));
+    const QString replaced = path(QStringLiteral("qa-\uFFFD"));
+
+    // qa-\xff and qa-\xfe would both become qa-\uFFFD: two runs sharing one folder.
+    QTest::newRow("directory with a stray byte")
+        << QList<QByteArray>{"--qa-directory", qa + "\xff"} << refused + replaced;
+    QTest::newRow("directory with another stray byte")
+        << QList<QByteArray>{"--qa-directory", qa + "\xfe"} << refused + replaced;
+    QTest::newRow("snapshot with an overlong slash")
+        << QList<QByteArray>{"--qa-snapshot", "a\xc0\xaf"
+                                              "b.png"}
+        << refused + QStringLiteral("a\uFFFD\uFFFDb.png");
+    QTest::newRow("diagnostics with an encoded surrogate")
+        << QList<QByteArray>{"--desktop", "--diagnostics", "d\xed\xa0\x80"}
+        << refused + QStringLiteral("d\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("mode with a stray byte")
+        << QList<QByteArray>{"--qa-mode", "stress\xff"} << refused + QStringLiteral("stress\uFFFD");
+    QTest::newRow("option name with a stray byte")
+        << QList<QByteArray>{"--qa-directory\xff", "x"}
+        << refused + QStringLiteral("--qa-directory\uFFFD");
+    QTest::newRow("stray byte after help") << QList<QByteArray>{"--help", "\xff"} << QString();
+    QTest::newRow("ignored psn argument") << QList<QByteArray>{"-psn_\xff", "--help"} << QString();
+}
+
+void LaunchOptionsTest::undecodableArgumentsAreRefused() {
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(QString, message);
+    try {
+        const LaunchOptions options = LaunchOptions::parseEncoded(arguments, daily);
+        QVERIFY2(message.isEmpty(), "the command line was accepted");
+        QVERIFY(options.helpRequested);
+    } catch (const LaunchError& error) {
+        QCOMPARE(error.description, message);
     }
-    QCOMPARE(lines[3], QStringLiteral("  --qa-duration SECONDS   到时自动退出"));
-    QCOMPARE(lines[6],
-             QStringLiteral("  --desktop               显式开启桌面漂浮（默认仅普通预览窗口）"));
+}
+
+void LaunchOptionsTest::encodedArgumentsAreTakenAsText() {
+    const QString qa = path(QStringLiteral("测试 qa"));
+    const LaunchOptions options = LaunchOptions::parseEncoded(
+        {"--qa-directory", qa.toUtf8(), "--qa-duration", "1.5", "--qa-snapshot", "天空.png"},
+        daily);
+    QCOMPARE(options.qaDirectory, qa);
+    QCOMPARE(options.duration, 1.5);
+    QCOMPARE(options.snapshotUrl, path(QStringLiteral("work/天空.png")));
+    QCOMPARE(options, LaunchOptions::parse({"--qa-directory", qa, "--qa-duration", "1.5",
+                                            "--qa-snapshot", QStringLiteral("天空.png")},
+                                           daily));
 }
 
 QTEST_MAIN(LaunchOptionsTest)

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QtTest>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -82,6 +83,16 @@ TaskRow* rowTitled(const QList<TaskRow*>& rows, const QString& title) {
     return nullptr;
 }
 
+// Sets the process's time zone, as the user does in the system settings; none restores the
+// machine's own.
+void useZone(const char* zone) {
+    if (zone)
+        qputenv("TZ", zone);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
 struct ListWindow {
     StoreOnDisk disk;
     CallLog log;
@@ -98,7 +109,6 @@ struct ListWindow {
         actions.removeBalloons = log.record(QStringLiteral("removeBalloons"));
         actions.close = log.record(QStringLiteral("close"));
         view = std::make_unique<TaskListView>(*disk.store, actions, disk.clock);
-        view->setTimeZone(shanghai);
         view->resize(650, 720);
     }
 
@@ -111,11 +121,15 @@ struct ListWindow {
 class TaskListViewTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The texts are in the user's zone: the process's own, set here as a user's would be.
+    void init() { useZone("Asia/Shanghai"); }
+    void cleanupTestCase() { useZone(nullptr); }
     void newWindowShowsFirstTabWithCountsAndSubtitle();
     void tabsListTheirItemsInOrder_data();
     void tabsListTheirItemsInOrder();
     void rowsCarryTheirKindsControls();
     void detailLinesFollowTheClock();
+    void detailLinesFollowAZoneChange();
     void storeMessageRedrawsTheRows();
     void searchNarrowsRowsButNotCounts();
     void emptyStates_data();
@@ -237,6 +251,23 @@ void TaskListViewTest::detailLinesFollowTheClock() {
     list.view->setSelection(0);
     QCOMPARE(rowTitled(list.rows(), QStringLiteral("给朋友回个电话"))->detail(),
              QStringLiteral("已到期 · 2026年12月8日 10:05"));
+}
+
+// Rebuilt at every redraw in the zone current at that moment, like the balloons' labels.
+void TaskListViewTest::detailLinesFollowAZoneChange() {
+    ListWindow list(sampleState());
+    QCOMPARE(rowTitled(list.rows(), QStringLiteral("给朋友回个电话"))->detail(),
+             QStringLiteral("截止 2026年12月8日 10:05"));
+    list.view->setSelection(2);
+    QCOMPARE(list.rows().value(0)->detail(), QStringLiteral("下次 2026年12月8日 10:00"));
+
+    useZone("Europe/London"); // 8 hours behind Shanghai in December
+    list.view->setSelection(0);
+    QCOMPARE(rowTitled(list.rows(), QStringLiteral("给朋友回个电话"))->detail(),
+             QStringLiteral("截止 2026年12月8日 02:05"));
+    // Every hour from 09:00 London time: after 01:05 the next one is 09:00 there.
+    list.view->setSelection(2);
+    QCOMPARE(list.rows().value(0)->detail(), QStringLiteral("下次 2026年12月8日 09:00"));
 }
 
 void TaskListViewTest::storeMessageRedrawsTheRows() {
@@ -424,7 +455,6 @@ void TaskListViewTest::leavesStoreMessageInPlace() {
 void TaskListViewTest::failedChangeLeavesRowsAsTheyWere() {
     const std::unique_ptr<StoreOnDisk> disk = StoreOnDisk::failing(sampleState(), now);
     TaskListView view(*disk->store, {}, disk->clock);
-    view.setTimeZone(shanghai);
     const QStringList before = titles(view.rows());
     view.rows().value(0)->completeButton()->click();
     QVERIFY(disk->store->errorMessage().has_value());

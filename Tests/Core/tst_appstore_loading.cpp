@@ -328,7 +328,8 @@ void AppStoreLoadingTest::failedEncodingLeavesTheOldFileByteForByte() {
 }
 
 void AppStoreLoadingTest::failedFirstWriteKeepsFirstRunStateInMemory() {
-    QVERIFY(writeFile(path(QStringLiteral("VeluraTodo")), sentinel));
+    // A dangling link as the folder: certainly no file there, and no folder can be made.
+    QVERIFY(QFile::link(path(QStringLiteral("gone")), path(QStringLiteral("VeluraTodo"))));
     const QString file = path(QStringLiteral("VeluraTodo/state.json"));
 
     AppStore store(file);

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void crossingHeightStaysInItsBand();
     void tourOfTwoScreensPassesTheSharedEdge();
     void tourRoundsItsCorners();
+    void onlyVanishingLegsLoseTheirCorners_data();
+    void onlyVanishingLegsLoseTheirCorners();
     void tourSkipsScreensItCannotReach();
     void tourVisitsPortraitThenLargerScreensFirst();
     void equalLandscapeScreensKeepTheirOrder();
@@ -176,6 +178,31 @@ void WorldPlaneTest::tourRoundsItsCorners() {
                                0.25 * p1.y + 0.5 * b.y + 0.25 * p2.y}) < 1e-9);
     }
     QVERIFY(distance(route[1], corners[1]) <= 40 + 1e-9);
+}
+
+void WorldPlaneTest::onlyVanishingLegsLoseTheirCorners_data() {
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("corners");
+    // A narrow screen right of the main one, 1500 high from y = −600: its point at 0.7 of its
+    // height (y 450) and the passage's entry 60 inside its left edge (x 1500, y 450) lie
+    // width / 2 − 60 apart. A waypoint beside a leg of 0.01 or less is dropped, any longer
+    // leg keeps its corner.
+    QTest::newRow("a leg of 0.3 keeps both corners") << 120.6 << 4;
+    QTest::newRow("a leg of 0.005 drops both") << 120.01 << 2;
+}
+
+void WorldPlaneTest::onlyVanishingLegsLoseTheirCorners() {
+    QFETCH(double, width);
+    QFETCH(int, corners);
+    FlightWorld world(5);
+    world.setScreens({mainScreen(), Rect(1440, -600, width, 1500)});
+    const QList<Point> waypoints = Probe::tourWaypoints(world);
+    QCOMPARE(waypoints.size(), 6);
+    QVERIFY(distance(waypoints[1], Point{1440 + width / 2, 450}) < 1e-9);
+    QVERIFY(distance(waypoints[2], Point{1500, 450}) < 1e-9);
+    QVERIFY(world.startPlane(reminder, "t", mainScreen()));
+    // First and last point, then 13 points per corner kept.
+    QCOMPARE(world.plane()->route.size(), 2 + 13 * corners);
 }
 
 void WorldPlaneTest::tourSkipsScreensItCannotReach() {

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void onlyBodiesOfSimilarDepthCollide();
     void overlappingBalloonsArePushedApartTwice();
     void airshipGivesWayLess();
+    void airshipMeetsABalloonEndOnAndSideOn_data();
+    void airshipMeetsABalloonEndOnAndSideOn();
     void bodiesOnTopOfEachOtherPartAlongTheirPhases();
     void marginsBounceAndSlowTheBody_data();
     void marginsBounceAndSlowTheBody();
@@ -216,16 +218,22 @@ void WorldStepTest::glidesDampTheTilt() {
 void WorldStepTest::cruisingStepFollowsItsFormulas_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<double>("entryDistance"); // 0: no crossing
-    QTest::newRow("balloon roaming") << int(FlightKind::balloon) << 0.0;
-    QTest::newRow("airship roaming") << int(FlightKind::airship) << 0.0;
-    QTest::newRow("balloon seeking the crossing entry") << int(FlightKind::balloon) << 19.0;
-    QTest::newRow("balloon at the entry seeks the exit") << int(FlightKind::balloon) << 17.0;
+    QTest::addColumn<double>("windTilt");
+    QTest::newRow("balloon roaming") << int(FlightKind::balloon) << 0.0 << 0.05;
+    QTest::newRow("airship roaming") << int(FlightKind::airship) << 0.0 << 0.05;
+    QTest::newRow("balloon seeking the crossing entry") << int(FlightKind::balloon) << 19.0 << 0.05;
+    QTest::newRow("balloon at the entry seeks the exit")
+        << int(FlightKind::balloon) << 17.0 << 0.05;
+    // Beyond ±0.2 the tilt from wind and speed is cut off before the sway is added.
+    QTest::newRow("balloon in a strong wake") << int(FlightKind::balloon) << 0.0 << 0.6;
+    QTest::newRow("airship in a strong wake") << int(FlightKind::airship) << 0.0 << -0.6;
 }
 
 // One sub-step of cruising, worked by hand from the body's state.
 void WorldStepTest::cruisingStepFollowsItsFormulas() {
     QFETCH(int, kind);
     QFETCH(double, entryDistance);
+    QFETCH(double, windTilt);
     const auto flightKind = static_cast<FlightKind>(kind);
     FlightWorld world(4);
     world.setScreens(sideBySide());
@@ -233,7 +241,7 @@ void WorldStepTest::cruisingStepFollowsItsFormulas() {
     world.upsert(id, flightKind, 0, std::nullopt, 0.78, Point{1000, 450});
     FlightBody& setup = Probe::body(world, id);
     setup.velocity = {6, -3};
-    setup.windTilt = 0.05;
+    setup.windTilt = windTilt;
     setup.cruiseTarget = Point{1200, 600};
     setup.nextCruiseAt = 1000;
     setup.nextCrossingAt = 1000;
@@ -262,15 +270,15 @@ void WorldStepTest::cruisingStepFollowsItsFormulas() {
     else if (entryDistance > 0)
         desired = seek(*b.crossingExit - b.position);
     const Vector v = b.velocity + (desired - b.velocity) * (h * (airship ? 0.45 : 0.7));
-    const double windTilt = b.windTilt * std::exp(-1.6 * h);
+    const double decayedWindTilt = b.windTilt * std::exp(-1.6 * h);
     const double tilt =
-        std::clamp(windTilt - 0.0018 * v.dx, -0.2, 0.2) +
+        std::clamp(decayedWindTilt - 0.0018 * v.dx, -0.2, 0.2) +
         (airship ? 0.012 * std::sin(0.55 * now + b.phase) : 0.035 * std::sin(1.1 * now + b.phase));
 
     QVERIFY2(distance(Point{} + after.velocity, Point{} + v) < 1e-12,
              describe(after.velocity).constData());
     QVERIFY(distance(after.position, b.position + v * h) < 1e-12);
-    QVERIFY(qAbs(after.windTilt - windTilt) < 1e-15);
+    QVERIFY(qAbs(after.windTilt - decayedWindTilt) < 1e-15);
     QVERIFY(qAbs(after.tilt - tilt) < 1e-15);
     QCOMPARE(after.crossingEntry.has_value(), entryDistance > 18);
     QCOMPARE(after.crossingExit.has_value(), entryDistance > 0);
@@ -376,6 +384,9 @@ void WorldStepTest::onlyBodiesOfSimilarDepthCollide_data() {
     QTest::addColumn<bool>("pushed");
     QTest::newRow("depths 0.17 and 0.61") << 0.6 << false;
     QTest::newRow("depths 0.17 and 0.39") << 0.8 << true;
+    // The band is 0.32 wide: (1.15 − s) / 0.9 puts these 0.31 and 0.33 from depth 0.17.
+    QTest::newRow("0.31 apart") << 0.721 << true;
+    QTest::newRow("0.33 apart") << 0.703 << false;
 }
 
 void WorldStepTest::onlyBodiesOfSimilarDepthCollide() {
@@ -425,6 +436,51 @@ void WorldStepTest::airshipGivesWayLess() {
     const double balloonMoved = world.bodies()[balloon].position.x - 700;
     QVERIFY(shipMoved > 0);
     QVERIFY(qAbs(balloonMoved / shipMoved - 4.5) < 1e-6);
+}
+
+void WorldStepTest::airshipMeetsABalloonEndOnAndSideOn_data() {
+    QTest::addColumn<Point>("balloonAt"); // the airship is at (600, 450)
+    QTest::addColumn<Point>("airshipAfter");
+    QTest::addColumn<Point>("balloonAfter");
+    QTest::addColumn<double>("tilt");
+    // Both at scale 0.78. Hulls sit 0.02 × 155 × 0.78 = 2.418 (airship) and 0.1 × 300 × 0.78 =
+    // 23.4 (balloon) above their boxes. The airship reaches ry + (rx − ry)|n.x| with
+    // rx = 0.44 × 380 × 0.78 = 130.416, ry = 0.33 × 155 × 0.78 = 39.897; the balloon is an
+    // ellipse of 73.788 × 79.56. Weights 1 / (0.6084 × 4.5) and 1 / 0.6084 share a push 2 : 9.
+    //
+    // End-on, 202.6 to the right: d = (202.6, 20.982), |d| = 203.683589,
+    // n = (0.994680, 0.103013); reaches 129.934442 + 73.842807, overlap 0.093661,
+    // push (0.093661 + 0.2) × 0.55 = 0.161513. Pushed once: the second pass finds them apart.
+    QTest::newRow("end-on") << Point{802.6, 450} << Point{599.970790156, 449.996974921}
+                            << Point{802.731444297, 450.013612854} << 0.001989360;
+    // Side-on, above and 40 to the right: d = (40, 138.282), |d| = 143.951073,
+    // n = (0.277872, 0.960618); reaches 65.049713 + 79.065322, overlap 0.163961, push 0.200179.
+    QTest::newRow("side-on") << Point{640, 567.3} << Point{599.989886528, 449.965037223}
+                             << Point{640.045510623, 567.457332498} << 0.000555744;
+}
+
+// Worked by hand from the hull shapes: a small overlap, so that any change of the shapes, the
+// hull heights or the overlap test shows in the push.
+void WorldStepTest::airshipMeetsABalloonEndOnAndSideOn() {
+    QFETCH(Point, balloonAt);
+    QFETCH(Point, airshipAfter);
+    QFETCH(Point, balloonAfter);
+    QFETCH(double, tilt);
+    FlightWorld world(4);
+    world.setScreens({mainScreen()});
+    const QUuid ship = addAirship(world, 1, Point{600, 450});
+    const QUuid balloon = addBalloon(world, 2, 0.78, balloonAt);
+    Probe::body(world, ship).velocity = {};
+    Probe::body(world, balloon).velocity = {};
+    Probe::resolveCollisions(world);
+    const FlightBody& a = world.bodies()[ship];
+    const FlightBody& b = world.bodies()[balloon];
+    QVERIFY2(distance(a.position, airshipAfter) < 1e-6, describe(a.position).constData());
+    QVERIFY2(distance(b.position, balloonAfter) < 1e-6, describe(b.position).constData());
+    QVERIFY(qAbs(a.windTilt + tilt) < 1e-9);
+    QVERIFY(qAbs(b.windTilt - tilt) < 1e-9);
+    QCOMPARE(a.velocity, Vector{});
+    QCOMPARE(b.velocity, Vector{});
 }
 
 void WorldStepTest::bodiesOnTopOfEachOtherPartAlongTheirPhases() {

@@ -5,6 +5,7 @@
 #include "Models/DepthBand.h"
 #include "Models/StateJson.h"
 
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -28,6 +29,13 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
+}
+
+// Everything in the folder, hidden files and dangling links included, sorted by name: what a
+// save leaves behind.
+inline QStringList folderEntries(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 inline AppState fileState(const QString& path) {

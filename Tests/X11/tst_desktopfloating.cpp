@@ -3,7 +3,7 @@
 #include "Platform/Pointer.h"
 #include "Platform/PointerMonitors.h"
 #include "Platform/Screens.h"
-#include "XDriving.h"
+#include "XDriver.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -28,13 +28,13 @@
 // Desktop floating on a real X server (its own Xvfb, openbox, and no compositing manager until
 // the test starts one): the platform layer's answers, then the overlay harness with a plain
 // window (xev) beneath the sky, driven by xdotool.
-using XDriving::visibleWindows;
-using XDriving::waitFor;
-using XDriving::xdotool;
+using XDriver::run;
+using XDriver::waitFor;
+using XDriver::windowsNamed;
 
 namespace {
 void moveTo(QPoint at) {
-    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    run({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
 }
 
 QJsonObject readJson(const QString& path) {
@@ -150,7 +150,7 @@ private Q_SLOTS:
                        QStringLiteral("--diagnostics"), diagnostics});
         QVERIFY(refused.waitForStarted());
         QVERIFY(waitFor([&] { return QFile::exists(diagnostics); }, 5000));
-        QVERIFY(visibleWindows(QStringLiteral("^Nubiro · ")).isEmpty());
+        QVERIFY(windowsNamed(QStringLiteral("^Nubiro · ")).isEmpty());
         QVERIFY(refused.waitForFinished(10000));
         QCOMPARE(refused.exitCode(), 0);
         QVERIFY(QString::fromUtf8(refused.readAllStandardOutput())
@@ -182,12 +182,12 @@ private Q_SLOTS:
         moveTo(QPoint(700, 500));
         QSignalSpy moved(platform.pointerMonitors.get(), &PointerMonitors::globalMouseMoved);
         // A device's motion, as a hand on the mouse makes it (a warp is no motion of a device).
-        xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("20"), QStringLiteral("20")});
+        run({QStringLiteral("mousemove_relative"), QStringLiteral("20"), QStringLiteral("20")});
         QTRY_VERIFY(moved.count() > 0);
         QCOMPARE(platform.pointer->location(), (Point{720, double(screenHeight - 520)}));
-        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        run({QStringLiteral("mousedown"), QStringLiteral("1")});
         QTRY_VERIFY(platform.pointer->pressedMouseButtons() & Pointer::leftButton);
-        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        run({QStringLiteral("mouseup"), QStringLiteral("1")});
         QTRY_VERIFY(!(platform.pointer->pressedMouseButtons() & Pointer::leftButton));
     }
 
@@ -199,10 +199,10 @@ private Q_SLOTS:
         moveTo(at);
         QThread::msleep(300);
         const int before = xevPresses();
-        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        run({QStringLiteral("click"), QStringLiteral("1")});
         QVERIFY2(waitFor([&] { return xevPresses() > before; }, 3000),
                  "the click did not reach the window beneath the sky");
-        QVERIFY(visibleWindows(QStringLiteral("^Nubiro$")).isEmpty());
+        QVERIFY(windowsNamed(QStringLiteral("^Nubiro$")).isEmpty());
         // Over empty sky the panel lets everything through.
         const QJsonObject after = freshDiagnostics(diagnosticsPath());
         const QJsonObject screen = after.value("screens").toArray().at(0).toObject();
@@ -219,25 +219,26 @@ private Q_SLOTS:
             const QList<Body> balloons = clickableBalloons(freshDiagnostics(diagnosticsPath()));
             QVERIFY(!balloons.isEmpty());
             moveTo(balloons.first().at);
-            QThread::msleep(150);
-            xdotool({QStringLiteral("click"), QStringLiteral("1")});
+            QVERIFY2(panelTakesClickAt(balloons.first().at),
+                     "the sky did not take the pointer over a balloon");
+            run({QStringLiteral("click"), QStringLiteral("1")});
             // The balloon glides forward first; its sheet opens when it is there.
             QThread::msleep(250);
-            QVERIFY(visibleWindows(QStringLiteral("^Nubiro$")).isEmpty());
+            QVERIFY(windowsNamed(QStringLiteral("^Nubiro$")).isEmpty());
             waitFor(
                 [&] {
-                    sheet = visibleWindows(QStringLiteral("^Nubiro$")).value(0);
+                    sheet = windowsNamed(QStringLiteral("^Nubiro$")).value(0);
                     return !sheet.isEmpty();
                 },
                 3000);
             if (sheet.isEmpty()) // the plane or an airship was in the way: put its sheet away
-                xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+                run({QStringLiteral("key"), QStringLiteral("Escape")});
         }
         QVERIFY2(!sheet.isEmpty(), "no balloon opened its to-do sheet");
         QCOMPARE(xevPresses(), before);
         QVERIFY(!freshDiagnostics(diagnosticsPath()).value("selected").toString().isEmpty());
-        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        QVERIFY(waitFor([] { return visibleWindows(QStringLiteral("^Nubiro$")).isEmpty(); }, 3000));
+        run({QStringLiteral("key"), QStringLiteral("Escape")});
+        QVERIFY(waitFor([] { return windowsNamed(QStringLiteral("^Nubiro$")).isEmpty(); }, 3000));
     }
 
     void aDraggedBalloonFollowsThePointer() {
@@ -248,11 +249,11 @@ private Q_SLOTS:
         // Towards the middle of the screen, so the screen's edges do not stop it.
         const QPoint step(balloon.at.x() < 720 ? 15 : -15, balloon.at.y() < 450 ? 8 : -8);
         moveTo(balloon.at);
-        QThread::msleep(150);
-        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        QVERIFY2(panelTakesClickAt(balloon.at), "the sky did not take the pointer over a balloon");
+        run({QStringLiteral("mousedown"), QStringLiteral("1")});
         for (int k = 1; k <= 10; ++k)
             moveTo(balloon.at + step * k);
-        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        run({QStringLiteral("mouseup"), QStringLiteral("1")});
         const QJsonObject placement =
             freshDiagnostics(diagnosticsPath()).value("lastPlacement").toObject();
         QCOMPARE(placement.keys(), (QStringList{"endX", "endY", "id", "kind", "startX", "startY"}));
@@ -277,6 +278,15 @@ private:
         return QString::fromUtf8(file.readAll()).count(QStringLiteral("ButtonPress event"));
     }
 
+    // Whether a click at `at` (screen coordinates) would land on the sky's panel, as the X server
+    // sees it; the harness follows the pointer on its own time, so give it a moment.
+    bool panelTakesClickAt(QPoint at) {
+        const Point point = platform.screens->geometry().toGlobal(QPointF(at));
+        return waitFor(
+            [&] { return platform.overlayWindows->windowsAt({point}).value(0) == panelNumber; },
+            3000);
+    }
+
     // A compositing manager, a plain window over most of the screen and the sky above it, once.
     void startSky() {
         if (harness.state() == QProcess::Running)
@@ -290,7 +300,7 @@ private:
                   {QStringLiteral("-geometry"), QStringLiteral("1300x840+60+20"),
                    QStringLiteral("-event"), QStringLiteral("button")});
         QVERIFY(xev.waitForStarted());
-        QVERIFY(waitFor([] { return !visibleWindows(QStringLiteral("^Event Tester$")).isEmpty(); },
+        QVERIFY(waitFor([] { return !windowsNamed(QStringLiteral("^Event Tester$")).isEmpty(); },
                         5000));
 
         harness.start(qEnvironmentVariable("NUBIRO_OVERLAY_HARNESS"),
@@ -301,7 +311,15 @@ private:
         QVERIFY(waitFor(
             [&] { return readJson(diagnosticsPath()).value("screens").toArray().size() == 1; },
             8000));
-        QVERIFY(!visibleWindows(QStringLiteral("^Nubiro · ")).isEmpty());
+        QVERIFY(!windowsNamed(QStringLiteral("^Nubiro · ")).isEmpty());
+        panelNumber = readJson(diagnosticsPath())
+                          .value("screens")
+                          .toArray()
+                          .at(0)
+                          .toObject()
+                          .value("windowNumber")
+                          .toInteger();
+        QVERIFY(panelNumber != 0);
     }
 
     PlatformServices platform;
@@ -309,6 +327,7 @@ private:
     QProcess compositor;
     QProcess xev;
     QProcess harness;
+    std::int64_t panelNumber = 0;
 };
 
 QTEST_MAIN(DesktopFloatingTest)

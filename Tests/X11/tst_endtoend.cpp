@@ -1,7 +1,6 @@
-#include "XDriving.h"
+#include "XDriver.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -16,37 +15,15 @@
 #include <algorithm>
 #include <functional>
 
-using XDriving::visibleWindows;
-using XDriving::waitFor;
-using XDriving::xdotool;
-
-// Drives the real program on a private X display: a click on a balloon opens its sheet, typing
-// and Ctrl+Return save a to-do into the state file; the snapshot and the diagnostics appear.
+// Drives the real program on a private X display: a click on a balloon opens its sheet, which
+// takes the keyboard by itself; its header strip drags it about; typing and Ctrl+Return save a
+// to-do into the state file; the snapshot and the diagnostics appear.
 namespace {
-struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-Geometry geometryOf(const QString& window) {
-    Geometry g;
-    const QString out =
-        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    for (const QString& line : out.split(QLatin1Char('\n'))) {
-        const QStringList pair = line.split(QLatin1Char('='));
-        if (pair.size() != 2)
-            continue;
-        const int value = pair.at(1).toInt();
-        if (pair.at(0) == QLatin1String("X"))
-            g.x = value;
-        else if (pair.at(0) == QLatin1String("Y"))
-            g.y = value;
-        else if (pair.at(0) == QLatin1String("WIDTH"))
-            g.width = value;
-        else if (pair.at(0) == QLatin1String("HEIGHT"))
-            g.height = value;
-    }
-    return g;
-}
+using XDriver::Geometry;
+using XDriver::geometryOf;
+using XDriver::run;
+using XDriver::waitFor;
+using XDriver::windowsNamed;
 
 struct Blob {
     QPoint centre;
@@ -169,11 +146,13 @@ private Q_SLOTS:
                            QStringLiteral("--qa-snapshot"), snapshot,
                            QStringLiteral("--qa-duration"), QStringLiteral("20")});
         QVERIFY(app.waitForStarted());
+        QElapsedTimer sinceLaunch;
+        sinceLaunch.start();
 
         QString preview;
         QVERIFY2(waitFor(
                      [&] {
-                         for (const QString& id : visibleWindows(QStringLiteral("^Nubiro$"))) {
+                         for (const QString& id : windowsNamed(QStringLiteral("^Nubiro$"))) {
                              if (geometryOf(id).width >= 700)
                                  preview = id;
                          }
@@ -192,39 +171,67 @@ private Q_SLOTS:
 
         const QList<Blob> candidates = balloonCandidates(sky);
         QVERIFY2(!candidates.isEmpty(), "the snapshot shows no balloon");
+        // A test run previews its reminder 5 s after launch, and that brings the preview window
+        // to the front: let it pass, so that only the sheet itself decides where typing goes.
+        while (sinceLaunch.elapsed() < 6000)
+            QThread::msleep(100);
         QString sheet;
         for (const Blob& blob : candidates.mid(0, 6)) {
             const QPoint at = canvas + blob.centre;
-            xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                     QStringLiteral("click"), QStringLiteral("1")});
+            run({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                 QStringLiteral("click"), QStringLiteral("1")});
             waitFor(
                 [&] {
-                    for (const QString& id : visibleWindows(QStringLiteral("^Nubiro$"))) {
+                    for (const QString& id : windowsNamed(QStringLiteral("^Nubiro$"))) {
                         if (id != preview)
                             sheet = id;
                     }
                     return !sheet.isEmpty() ||
-                           !visibleWindows(QStringLiteral("^(长期任务|周期提醒)$")).isEmpty();
+                           !windowsNamed(QStringLiteral("^(长期任务|周期提醒)$")).isEmpty();
                 },
                 2500);
             if (!sheet.isEmpty())
                 break;
             // Another sheet (the airship's or the plane's) or nothing: put it away, try again.
-            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            run({QStringLiteral("key"), QStringLiteral("Escape")});
             QThread::msleep(300);
         }
         QVERIFY2(!sheet.isEmpty(), "no balloon opened its to-do sheet");
 
-        xdotool({QStringLiteral("windowactivate"), sheet});
-        QThread::msleep(200);
-        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                 QStringLiteral("Buy oat milk")});
-        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
+        // Nothing activates the sheet here: it has to take the keyboard as it opens.
+        QVERIFY2(waitFor([&] { return run({QStringLiteral("getwindowfocus")}) == sheet; }, 3000),
+                 "the sheet did not take the keyboard");
+        run({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+        run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+             QStringLiteral("Buy oat")});
+
+        // Dragged by its header strip, through the window manager; the text keeps the keyboard.
+        const Geometry opened = geometryOf(sheet);
+        const QPoint grip(opened.x + opened.width / 2, opened.y + 12);
+        const QPoint dropped = grip + QPoint(-150, -100);
+        run({QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int step = 1; step <= 5; ++step) {
+            const QPoint at = grip + (dropped - grip) * step / 5;
+            QThread::msleep(50);
+            run({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        }
+        QThread::msleep(100);
+        run({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QVERIFY2(waitFor(
+                     [&] {
+                         const Geometry moved = geometryOf(sheet);
+                         return moved.x == opened.x - 150 && moved.y == opened.y - 100;
+                     },
+                     3000),
+                 "the sheet did not follow its header strip");
+        run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+             QStringLiteral(" milk")});
+        run({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
         QVERIFY2(waitFor([&] { return stateHasTodo(state, QStringLiteral("Buy oat milk")); }, 5000),
                  "the typed to-do did not reach state.json");
         QVERIFY(
-            waitFor([&] { return visibleWindows(QStringLiteral("^Nubiro$")).size() == 1; }, 3000));
+            waitFor([&] { return windowsNamed(QStringLiteral("^Nubiro$")).size() == 1; }, 3000));
 
         QImage png;
         QVERIFY(png.load(snapshot, "PNG"));

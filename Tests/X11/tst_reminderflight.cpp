@@ -1,7 +1,7 @@
 #include "AppStore/AppStore.h"
 #include "Fixtures.h"
 #include "Models/Clock.h"
-#include "XDriving.h"
+#include "XDriver.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -14,8 +14,7 @@
 
 #include <cmath>
 
-using XDriving::waitFor;
-using XDriving::xdotool;
+using XDriver::waitFor;
 
 // Desktop floating on a real X server, with its real clock and time zone: a reminder whose time
 // comes a few seconds after start flies its plane, and the state file records the occurrence.
@@ -81,7 +80,7 @@ private Q_SLOTS:
         }
 
         // The pointer on the screen: the schedule flies planes only where they can be seen.
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("850")});
+        XDriver::run({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("850")});
         QProcess harness;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TZ"), zoneWithMinuteAt(fireAt));

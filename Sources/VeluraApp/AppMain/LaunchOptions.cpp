@@ -54,14 +54,40 @@ QString resolvingSymlinks(const QString& path) {
     return resolved;
 }
 
-} // namespace
+// The process's arguments as text, each marked with whether it decoded exactly.
+struct Arguments {
+    QStringList text;
+    QList<bool> exact;
 
-LaunchOptions LaunchOptions::parse(const QStringList& arguments,
-                                   const QString& dailyDataDirectory) {
+    qsizetype size() const { return text.size(); }
+    // The argument the walk takes next; one that did not decode exactly is refused here.
+    const QString& take(qsizetype index) const {
+        if (!exact[index])
+            refuse(QStringLiteral("参数不是有效的 UTF-8 文本：") + text[index]);
+        return text[index];
+    }
+};
+
+// "QString::toDouble" alone would skip white space around the number.
+bool isWholeNumber(const QString& value) {
+    return !value.isEmpty() && !value.front().isSpace() && !value.back().isSpace();
+}
+
+// Diagnostics and snapshots are written over whatever is at their path: never the state file in
+// use, nor the daily one while a test run uses its own.
+bool isAStateFile(const QString& path, const LaunchOptions& options,
+                  const QString& dailyDataDirectory) {
+    const QString stateFile = QStringLiteral("/state.json");
+    const QString target = resolvingSymlinks(path);
+    return target == resolvingSymlinks(dailyDataDirectory + stateFile) ||
+           (options.qaDirectory && target == resolvingSymlinks(*options.qaDirectory + stateFile));
+}
+
+LaunchOptions walk(const Arguments& arguments, const QString& dailyDataDirectory) {
     LaunchOptions options;
     qsizetype index = 0;
     while (index < arguments.size()) {
-        const QString& argument = arguments[index];
+        const QString& argument = arguments.text[index];
         if (argument == QLatin1String("--help")) {
             LaunchOptions help;
             help.helpRequested = true;
@@ -76,10 +102,11 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments,
             ++index;
             continue;
         }
+        arguments.take(index);
         // Every other word takes a value; a missing one is reported before the name is judged.
         if (index + 1 >= arguments.size())
             refuse(QStringLiteral("缺少 ") + argument + QStringLiteral(" 的值。"));
-        const QString& value = arguments[index + 1];
+        const QString& value = arguments.take(index + 1);
 
         if (argument == QLatin1String("--qa-directory")) {
             options.qaDirectory = standardised(expandingTilde(value));
@@ -90,7 +117,7 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments,
         } else if (argument == QLatin1String("--qa-duration")) {
             bool ok = false;
             const double seconds = value.toDouble(&ok);
-            if (!ok || !std::isfinite(seconds) || !(seconds > 0))
+            if (!ok || !isWholeNumber(value) || !std::isfinite(seconds) || !(seconds > 0))
                 refuse(QStringLiteral("QA 时长需要为正数秒数。"));
             options.duration = seconds;
         } else if (argument == QLatin1String("--qa-snapshot")) {
@@ -111,7 +138,29 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments,
         if (!options.qaMode)
             options.qaMode = QStringLiteral("sample");
     }
+    if (options.diagnosticsUrl &&
+        isAStateFile(*options.diagnosticsUrl, options, dailyDataDirectory))
+        refuse(QStringLiteral("诊断文件不能覆盖状态文件。"));
+    if (options.snapshotUrl && isAStateFile(*options.snapshotUrl, options, dailyDataDirectory))
+        refuse(QStringLiteral("截图不能覆盖状态文件。"));
     return options;
+}
+
+} // namespace
+
+LaunchOptions LaunchOptions::parse(const QStringList& arguments,
+                                   const QString& dailyDataDirectory) {
+    return walk(Arguments{arguments, QList<bool>(arguments.size(), true)}, dailyDataDirectory);
+}
+
+LaunchOptions LaunchOptions::parseEncoded(const QList<QByteArray>& arguments,
+                                          const QString& dailyDataDirectory) {
+    Arguments decoded;
+    for (const QByteArray& argument : arguments) {
+        decoded.text.append(QString::fromLocal8Bit(argument));
+        decoded.exact.append(decoded.text.last().toLocal8Bit() == argument);
+    }
+    return walk(decoded, dailyDataDirectory);
 }
 
 QString LaunchOptions::helpText() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,11 @@ struct LaunchOptions {
     // `arguments` without the program path; `dailyDataDirectory` is the folder of the daily state
     // file, which a test directory must not be. Throws LaunchError.
     static LaunchOptions parse(const QStringList& arguments, const QString& dailyDataDirectory);
+    // The same over the process's arguments as the system passed them: one that does not survive
+    // decoding and encoding again unchanged is refused where the walk reaches it (two different
+    // folder names must not become one).
+    static LaunchOptions parseEncoded(const QList<QByteArray>& arguments,
+                                      const QString& dailyDataDirectory);
 
     static QString helpText(); // seven lines, no trailing newline
 

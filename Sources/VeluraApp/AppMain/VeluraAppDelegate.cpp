@@ -2,17 +2,22 @@
 
 #include "AppMain/SampleStates.h"
 #include "AppStore/AppStore.h"
+#include "AppStore/StateFileIo.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightPreviewController/FlightPreviewController.h"
 #include "Models/Clock.h"
+#include "Platform/HotKey.h"
 #include "Platform/Pointer.h"
 #include "Platform/Screens.h"
 #include "Platform/Spaces.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <cmath>
@@ -32,17 +37,23 @@ int delayMs(double seconds) {
 } // namespace
 
 VeluraAppDelegate::VeluraAppDelegate(LaunchOptions options, PlatformServices platform,
-                                     const Clock& clock, QObject* parent)
+                                     const Clock& clock, RefusalPresenter presentRefusal,
+                                     QObject* parent)
     : QObject(parent)
     , options(std::move(options))
     , platform(std::move(platform))
-    , clock(clock) {}
+    , clock(clock)
+    , m_presentRefusal(std::move(presentRefusal)) {}
 
 VeluraAppDelegate::~VeluraAppDelegate() {
-    disconnect(errorSubscription);
-    // The presenter holds the coordinator, the coordinator the store.
-    preview.reset();
-    editor.reset();
+    disconnect(m_errorSubscription);
+    // The menus call into everything below; the presenter holds the coordinator, the
+    // coordinator the store.
+    delete m_statusItem;
+    m_mainMenu.reset();
+    m_statusMenu.reset();
+    m_preview.reset();
+    m_editor.reset();
     store.reset();
 }
 
@@ -52,8 +63,9 @@ void VeluraAppDelegate::createStore() {
         return;
     }
     const QString path = QDir(*options.qaDirectory).filePath(QStringLiteral("state.json"));
-    // A test directory is seeded once; later runs keep whatever it holds.
-    if (QFileInfo::exists(path)) {
+    // A test directory is seeded once; later runs keep whatever it holds, also a state file that
+    // cannot be looked at right now (the store then refuses it and keeps it).
+    if (StateFileIo::presence(path) != StateFileIo::Presence::absent) {
         store = std::make_unique<AppStore>(path, std::nullopt, clock);
         return;
     }
@@ -63,47 +75,53 @@ void VeluraAppDelegate::createStore() {
 
 void VeluraAppDelegate::applicationDidFinishLaunching() {
     createStore();
-    editor = std::make_unique<EditorCoordinator>(*store, *platform.screens, *platform.pointer,
-                                                 *platform.spaces, clock);
-    preview = std::make_unique<FlightPreviewController>(*store, *editor, *platform.screens,
-                                                        *platform.pointer, clock);
+    m_editor = std::make_unique<EditorCoordinator>(*store, *platform.screens, *platform.pointer,
+                                                   *platform.spaces, clock);
+    // The overlay is created here, with desktop floating off, once it exists.
+    m_preview = std::make_unique<FlightPreviewController>(*store, *m_editor, *platform.screens,
+                                                          *platform.pointer, clock);
 
-    previewOnlyQA = options.qaDirectory.has_value() && !options.desktop;
-    // Desktop floating is not offered until it exists.
-    preview->allowsDesktop = false;
+    m_previewOnlyQA = options.qaDirectory.has_value() && !options.desktop;
+    m_preview->allowsDesktop = !m_previewOnlyQA;
 
     QPointer<VeluraAppDelegate> self(this);
-    preview->onStartDesktop = [self] {
+    m_preview->onStartDesktop = [self] {
         if (self)
             self->startDesktop();
     };
-    editor->onRecall = [self](QUuid id) {
+    m_editor->onRecall = [self](QUuid id) {
         if (self)
             self->recallItem(id);
     };
-    editor->onPreviewReminder = [self](QUuid id) {
+    m_editor->onPreviewReminder = [self](QUuid id) {
         if (self)
             self->previewReminder(id);
     };
-    editor->onReminderSaved = [self](QUuid id) {
-        if (self && self->preview)
-            self->preview->reminderSaved(id);
+    m_editor->onReminderSaved = [self](QUuid id) {
+        // The overlay hears of it first, once it exists; both presenters always do.
+        if (self && self->m_preview)
+            self->m_preview->reminderSaved(id);
     };
+
+    configureMenu();
+    registerHideHotKey();
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, &VeluraAppDelegate::lastWindowClosed);
 
     if (options.desktop)
         startDesktop();
     if (!desktopEnabled())
-        preview->show();
+        m_preview->show();
 
     subscribeToErrors();
 
     if (options.diagnosticsUrl) {
-        diagnosticsPath = options.diagnosticsUrl;
+        m_diagnosticsUrl = options.diagnosticsUrl;
         writeDiagnostics();
-        diagnosticsTimer = new QTimer(this);
-        diagnosticsTimer->setInterval(diagnosticsIntervalMs);
-        connect(diagnosticsTimer, &QTimer::timeout, this, &VeluraAppDelegate::writeDiagnostics);
-        diagnosticsTimer->start();
+        m_diagnosticsTimer = new QTimer(this);
+        m_diagnosticsTimer->setObjectName(QStringLiteral("diagnosticsTimer"));
+        m_diagnosticsTimer->setInterval(diagnosticsIntervalMs);
+        connect(m_diagnosticsTimer, &QTimer::timeout, this, &VeluraAppDelegate::writeDiagnostics);
+        m_diagnosticsTimer->start();
     }
     if (const auto path = options.snapshotUrl) {
         QTimer::singleShot(snapshotDelayMs, this, [this, path] { writeSnapshot(*path); });
@@ -112,52 +130,105 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
         QTimer::singleShot(reminderPreviewDelayMs, this, &VeluraAppDelegate::previewFirstReminder);
     }
     if (const auto duration = options.duration) {
-        QTimer::singleShot(delayMs(*duration), this, [] { QCoreApplication::quit(); });
+        QTimer::singleShot(delayMs(*duration), this, &VeluraAppDelegate::quit);
     }
 }
 
 void VeluraAppDelegate::applicationWillTerminate() {
-    if (terminated)
+    if (m_terminated)
         return;
-    terminated = true;
-    if (diagnosticsTimer)
-        diagnosticsTimer->stop();
-    if (diagnosticsPath && preview)
+    m_terminated = true;
+    if (m_diagnosticsTimer)
+        m_diagnosticsTimer->stop();
+    // Written by whichever presenter shows the sky, while it still does.
+    if (m_diagnosticsUrl && m_preview)
         writeDiagnostics();
-    if (preview)
-        preview->stop();
+    if (m_hideHotKey) {
+        platform.hotKey->unregisterKey();
+        m_hideHotKey = false;
+    }
+    if (m_hotKeyHandler) {
+        platform.hotKey->removeHandler();
+        m_hotKeyHandler = false;
+    }
+    if (m_preview)
+        m_preview->stop();
+    // The overlay stops here, last.
+}
+
+void VeluraAppDelegate::quit() {
+    // Shut down while everything still shows, then leave the event loop without asking the
+    // windows: Qt's own quit would close them all first, and a sheet could refuse.
+    applicationWillTerminate();
+    QCoreApplication::exit(0);
+}
+
+void VeluraAppDelegate::lastWindowClosed() {
+    if (m_terminated)
+        return;
+    // The status item brings the preview back, and the sky on the desktop is still there; with
+    // neither, the process would live on with nothing to show and no way back.
+    if (QSystemTrayIcon::isSystemTrayAvailable() || desktopEnabled())
+        return;
+    // Queued: the last window is still closing.
+    QMetaObject::invokeMethod(this, &VeluraAppDelegate::quit, Qt::QueuedConnection);
 }
 
 // ---- routing ----
 
+void VeluraAppDelegate::showPreview() {
+    // A second start may ask before launching has finished.
+    if (m_preview)
+        m_preview->show();
+}
+
 void VeluraAppDelegate::startDesktop() {
-    if (previewOnlyQA)
+    if (m_previewOnlyQA)
         return;
-    // Without desktop floating every start is refused: the sky stays in the preview window.
-    preview->show();
+    if (m_hideHotKey) {
+        setOverlayEnabled(true);
+        // The overlay may still refuse (no compositing manager): then the preview keeps the sky.
+        if (desktopEnabled())
+            m_preview->hide();
+        return;
+    }
+    // Without the hot key nobody could get the sky off the desktop again.
+    m_preview->show();
+    if (m_presentedHotKeyError)
+        return;
+    m_presentedHotKeyError = true;
+    const QString code = QString::number(m_hotKeyError.value_or(-1));
+    if (m_presentRefusal) {
+        m_presentRefusal(RefusalAlert{
+            QStringLiteral("暂时无法开启桌面漂浮"),
+            QStringLiteral("隐藏快捷键 Control + Alt + Super + H 未能注册，请检查快捷键冲突后重新"
+                           "打开应用。仍可使用普通预览窗口。错误码：") +
+                code});
+    }
 }
 
 void VeluraAppDelegate::hideDesktop() {
-    // Desktop floating never runs yet, so there is nothing to hide; the preview stays as it is.
+    setOverlayEnabled(false);
 }
 
+// Recall and reminder previews go to the overlay while desktop floating is on.
 void VeluraAppDelegate::recallItem(const QUuid& id) {
-    preview->show();
-    preview->recallItem(id);
+    m_preview->show();
+    m_preview->recallItem(id);
 }
 
 void VeluraAppDelegate::previewReminder(const QUuid& id) {
-    preview->show();
-    preview->previewReminder(id);
+    m_preview->show();
+    m_preview->previewReminder(id);
 }
 
 void VeluraAppDelegate::writeDiagnostics() {
-    if (diagnosticsPath)
-        preview->writeDiagnostics(*diagnosticsPath);
+    if (m_diagnosticsUrl)
+        m_preview->writeDiagnostics(*m_diagnosticsUrl);
 }
 
 void VeluraAppDelegate::writeSnapshot(const QString& path) {
-    preview->snapshot(path);
+    m_preview->snapshot(path);
 }
 
 void VeluraAppDelegate::previewFirstReminder() {
@@ -172,8 +243,8 @@ void VeluraAppDelegate::previewFirstReminder() {
 // ---- store errors ----
 
 void VeluraAppDelegate::subscribeToErrors() {
-    errorSubscription = connect(store.get(), &AppStore::errorMessageChanged, this,
-                                &VeluraAppDelegate::receiveError, Qt::QueuedConnection);
+    m_errorSubscription = connect(store.get(), &AppStore::errorMessageChanged, this,
+                                  &VeluraAppDelegate::receiveError, Qt::QueuedConnection);
     // The message current now (an unreadable state file, say) comes first, on the same queue.
     const std::optional<QString> current = store->errorMessage();
     QMetaObject::invokeMethod(
@@ -181,14 +252,18 @@ void VeluraAppDelegate::subscribeToErrors() {
 }
 
 void VeluraAppDelegate::receiveError(const std::optional<QString>& message) {
-    if (lastError && *lastError == message)
+    if (m_lastError && *m_lastError == message)
         return;
-    lastError = message;
-    // The status item's tool tip follows the message once the status item exists.
-    if (!message || editor->isEditorVisible())
+    m_lastError = message;
+    if (m_statusItem) {
+        m_statusItem->setToolTip(message ? QStringLiteral("Nubiro · 有一项操作需要检查")
+                                         : QStringLiteral("Nubiro"));
+    }
+    // A sheet that shows the message already tells the user.
+    if (!message || m_editor->isEditorVisible())
         return;
-    if (displayedErrors.contains(*message))
+    if (m_displayedErrors.contains(*message))
         return;
-    displayedErrors.insert(*message);
-    editor->showList();
+    m_displayedErrors.insert(*message);
+    m_editor->showList();
 }

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "AppMain/LaunchOptions.h"
+#include "GlassTheme/RefusalAlert.h"
 #include "Platform/PlatformServices.h"
 
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QUuid>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -16,11 +19,16 @@ class AppStore;
 class Clock;
 class EditorCoordinator;
 class FlightPreviewController;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QSystemTrayIcon;
 class QTimer;
 
 // Owns the store, the sheet coordinator and the presenters for the whole run: starts them in
-// order, routes requests to the presenter that shows the sky, turns store errors into the
-// all-items window, runs the test timers and shuts everything down in order.
+// order, builds the status item with its menu, the main menu and the hide hot key, routes
+// requests to the presenter that shows the sky, turns store errors into the status item's tool
+// tip and the all-items window, runs the test timers and shuts everything down in order.
 class VeluraAppDelegate final : public QObject {
     Q_OBJECT
 public:
@@ -29,48 +37,76 @@ public:
     static constexpr int reminderPreviewDelayMs = 5000;
 
     // `options` were parsed before the application object existed; `platform` and `clock` are
-    // the services chosen at start-up.
+    // the services chosen at start-up; `presentRefusal` tells the user about a refused request
+    // (a modal alert in the app).
     VeluraAppDelegate(LaunchOptions options, PlatformServices platform, const Clock& clock,
-                      QObject* parent = nullptr);
+                      RefusalPresenter presentRefusal, QObject* parent = nullptr);
     ~VeluraAppDelegate() override;
 
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
 
+    void showPreview();
     void startDesktop();
     void hideDesktop();
     void recallItem(const QUuid& id);
     void previewReminder(const QUuid& id);
 
     AppStore* appStore() const { return store.get(); }
-    EditorCoordinator* editorCoordinator() const { return editor.get(); }
-    FlightPreviewController* previewController() const { return preview.get(); }
+    EditorCoordinator* editorCoordinator() const { return m_editor.get(); }
+    FlightPreviewController* previewController() const { return m_preview.get(); }
     const PlatformServices& services() const { return platform; }
 
 private:
-    // Desktop floating does not exist yet: the preview shows the sky and gets every request.
+    // Desktop floating is wired in here: the overlay's desktopEnabled.
     bool desktopEnabled() const { return false; }
+    // ...and here: the overlay's setDesktopEnabled. Until then the preview keeps the sky.
+    void setOverlayEnabled(bool) {}
+
     void createStore();
+    void configureMenu();
+    void buildMainMenu(QMenu* itemsMenu, QAction* quit);
+    void menuWillOpen();
+    void registerHideHotKey();
+    void carryShortcuts();
     void subscribeToErrors();
     void receiveError(const std::optional<QString>& message);
+    void lastWindowClosed();
     void writeDiagnostics();
     void writeSnapshot(const QString& path);
     void previewFirstReminder();
+    void togglePaused();
+    void quit();
 
     LaunchOptions options;
     PlatformServices platform;
     const Clock& clock;
+    RefusalPresenter m_presentRefusal;
 
     std::unique_ptr<AppStore> store;
-    std::unique_ptr<EditorCoordinator> editor;
-    std::unique_ptr<FlightPreviewController> preview;
+    std::unique_ptr<EditorCoordinator> m_editor;
+    // m_overlay (desktop floating) comes here, between the coordinator and the preview.
+    std::unique_ptr<FlightPreviewController> m_preview;
+    QSystemTrayIcon* m_statusItem = nullptr;
+    // The status item's menu and the main menu, which the application itself would hold.
+    std::unique_ptr<QMenu> m_statusMenu;
+    std::unique_ptr<QMenuBar> m_mainMenu;
+    QAction* m_pauseItem = nullptr;
+    QAction* m_countItem = nullptr;
+    QAction* m_desktopItem = nullptr;
+    QMetaObject::Connection m_errorSubscription;
+    QTimer* m_diagnosticsTimer = nullptr;
+    std::optional<QString> m_diagnosticsUrl;
+    QSet<QString> m_displayedErrors;
+    bool m_hideHotKey = false;    // the combination is grabbed
+    bool m_hotKeyHandler = false; // its key events are watched
+    std::optional<std::int32_t> m_hotKeyError;
+    bool m_presentedHotKeyError = false;
+    bool m_previewOnlyQA = false;
 
-    QMetaObject::Connection errorSubscription;
+    // The entries whose keys work in every Nubiro window (Ctrl+Q, Ctrl+N, Ctrl+L).
+    QList<QAction*> m_shortcutActions;
     // The last message let through, so consecutive duplicates are dropped.
-    std::optional<std::optional<QString>> lastError;
-    QTimer* diagnosticsTimer = nullptr;
-    std::optional<QString> diagnosticsPath;
-    QSet<QString> displayedErrors;
-    bool previewOnlyQA = false;
-    bool terminated = false;
+    std::optional<std::optional<QString>> m_lastError;
+    bool m_terminated = false;
 };

@@ -12,11 +12,14 @@
 #include "GlassTheme/StoreError.h"
 #include "Models/Clock.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 constexpr int buttonSpacing = 10;
@@ -39,27 +42,24 @@ DueView::DueView(AppStore& store, QUuid itemId, std::function<void()> close, con
     titleText->setTextFormat(Qt::PlainText);
     titleText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     titleText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    titleText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     scroll = new QScrollArea(frame);
     scroll->setWidget(titleText);
-    scroll->setWidgetResizable(true);
+    // The text is sized here, to its wrapped height at the area's width (see fitTextArea).
+    scroll->setWidgetResizable(false);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setAttribute(Qt::WA_TranslucentBackground);
     scroll->viewport()->setAutoFillBackground(false);
     titleText->setAutoFillBackground(false);
-    scroll->setMaximumHeight(maximumTextHeight);
+    scroll->installEventFilter(this);
     FieldLook::applyScrollBar(scroll->verticalScrollBar());
     connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
             [this] { FieldLook::applyScrollBar(scroll->verticalScrollBar()); });
-    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     frame->addRow(scroll);
 
     error = new StoreError(store, frame);
     frame->addRow(error);
-    // The rows above keep their natural height; the buttons sit at the bottom.
-    frame->addStretch();
 
     dismiss = new FlightButton(QStringLiteral("收起"), FlightButton::Look::plain, frame);
     later = new FlightButton(QStringLiteral("稍后提醒"), FlightButton::Look::plain, frame);
@@ -83,6 +83,8 @@ DueView::DueView(AppStore& store, QUuid itemId, std::function<void()> close, con
     buttons->addStretch(1);
     buttons->addWidget(complete);
     frame->addRow(buttons);
+    // The content sits at the top, the buttons right under the text; spare room stays below.
+    frame->addStretch();
 
     connect(dismiss, &QAbstractButton::clicked, this,
             [this] { runThenClose([this] { this->store.acknowledgeDue(this->itemId); }); });
@@ -114,6 +116,29 @@ QString DueView::text() const {
 void DueView::refresh() {
     const std::optional<TaskItem> item = store.item(itemId);
     titleText->setText(item ? item->title : QStringLiteral("待办已更新"));
+    fitTextArea();
+}
+
+void DueView::fitTextArea() {
+    // The area is as tall as the wrapped text, up to the most it may take; only then does the
+    // scroll bar show, and the text wraps to the width it leaves.
+    const int full = scroll->width();
+    int height = titleText->heightForWidth(full);
+    int width = full;
+    const bool fits = height <= maximumTextHeight;
+    if (!fits) {
+        width = std::max(0, full - scroll->verticalScrollBar()->sizeHint().width());
+        height = titleText->heightForWidth(width);
+    }
+    scroll->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    scroll->setFixedHeight(std::min(height, maximumTextHeight));
+    titleText->resize(width, height);
+}
+
+bool DueView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll && event->type() == QEvent::Resize)
+        fitTextArea();
+    return QWidget::eventFilter(watched, event);
 }
 
 void DueView::runThenClose(const std::function<void()>& operation) {

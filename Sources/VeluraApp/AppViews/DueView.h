@@ -41,8 +41,12 @@ public:
     static constexpr int maximumTextHeight = 90;
     static constexpr int snoozeButtonWidth = 114;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refresh();
+    void fitTextArea();
     void runThenClose(const std::function<void()>& operation);
 
     AppStore& store;

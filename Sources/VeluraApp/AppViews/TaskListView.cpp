@@ -67,7 +67,6 @@ TaskListView::TaskListView(AppStore& store, Actions listActions, const Clock& cl
     , store(store)
     , actions(std::move(listActions))
     , clock(clock)
-    , zone(Calendar::current().timeZone())
     , tabs(new TaskListTabs(this))
     , scroll(new QScrollArea(this))
     , rowHost(new QWidget)
@@ -217,11 +216,6 @@ QString TaskListView::search() const {
     return searchEdit->text();
 }
 
-void TaskListView::setTimeZone(const QTimeZone& newZone) {
-    zone = newZone;
-    rebuild();
-}
-
 QList<TaskRow*> TaskListView::rows() const {
     return rowPool.mid(0, shownRows);
 }
@@ -248,9 +242,10 @@ void TaskListView::refreshRows(const AppState& state) {
     const QString typed = search();
     const QList<TaskItem> items = TaskListRows::filtered(state.items, tab, typed, QLocale());
 
-    const Calendar calendar(zone);
+    // The user's zone as it is now: it may have changed since the window opened.
+    const Calendar calendar = Calendar::current();
     const TaskListRows::DetailContext context{
-        clock.now(), zone, QLocale(QLocale::Chinese, QLocale::China),
+        clock.now(), calendar.timeZone(), QLocale(QLocale::Chinese, QLocale::China),
         [&calendar](const ReminderRule& rule, Date after) {
             return ScheduleEngine::nextOccurrence(rule, after, calendar);
         }};

@@ -4,7 +4,6 @@
 #include "Models/Clock.h"
 
 #include <QList>
-#include <QTimeZone>
 #include <QUuid>
 
 #include <functional>
@@ -41,8 +40,6 @@ public:
     int selection() const;
     void setSelection(int tab);
     QString search() const;
-    // The user's zone by default; tests pin one.
-    void setTimeZone(const QTimeZone& zone);
 
     // The rows now shown, in display order.
     QList<TaskRow*> rows() const;
@@ -66,7 +63,6 @@ private:
     AppStore& store;
     Actions actions;
     const Clock& clock;
-    QTimeZone zone;
 
     QLineEdit* searchEdit = nullptr;
     SymbolButton* clearSearch = nullptr;

@@ -56,7 +56,7 @@ QWidget* PreviewWindow::buildHeader() {
     column->addWidget(hintLabel(QStringLiteral("点击写待办，按住拖动热气球或飞艇。"), header));
     row->addLayout(column);
     row->addStretch(1);
-    row->addWidget(hintLabel(QStringLiteral("⌃⌥⌘H 随时隐藏"), header));
+    row->addWidget(hintLabel(QStringLiteral("Ctrl+Alt+Super+H 随时隐藏"), header));
     return header;
 }
 

@@ -1,6 +1,7 @@
 #include "FlightScene/FlightSceneView.h"
 
 #include "FlightScene/FlightScene.h"
+#include "GlassTheme/MenuLook.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -33,6 +34,7 @@ FlightSceneView::FlightSceneView(FlightScene& scene, QWidget* parent)
         if (!self)
             return std::nullopt;
         QMenu menu(self);
+        MenuLook::apply(&menu); // the same rounded menus as the sheets'
         for (int index = 0; index < titles.size(); ++index)
             menu.addAction(titles[index])->setData(index);
         const QPoint local(static_cast<int>(at.x), static_cast<int>(self->height() - at.y));

@@ -15,10 +15,10 @@ namespace {
 constexpr qreal accentGlowRadius = 460;
 constexpr qreal coralGlowRadius = 320;
 
-// The frosted base. Nothing behind the window can be blurred, so it is nearly opaque: a sharp
-// balloon title showing through a sheet would fight with the text written on it.
+// The frosted base. Nothing behind the window can be blurred, and even a faint sharp copy of a
+// balloon title (or of another sheet) reads through the text written on it: the base is opaque.
 QColor frostedBase(bool dark) {
-    return dark ? QColor(34, 37, 43, 238) : QColor(242, 245, 247, 236);
+    return dark ? QColor(34, 37, 43) : QColor(242, 245, 247);
 }
 
 } // namespace

@@ -4,9 +4,9 @@
 
 class QPainter;
 
-// The pane behind a sheet. Qt cannot blur what lies behind a window, so a translucent frosted
-// base stands in for the platform material; over it two soft glows, a sheen and a gradient
-// border, all clipped to a rounded rectangle of radius 24.
+// The pane behind a sheet. Qt cannot blur what lies behind a window, so an opaque frosted base
+// stands in for the platform material (nothing behind it may be legible); over it two soft
+// glows, a sheen and a gradient border, all clipped to a rounded rectangle of radius 24.
 class FlightGlassBackground : public QWidget {
     Q_OBJECT
 public:

@@ -15,6 +15,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int tileSide = 48;
@@ -88,6 +90,7 @@ FlightSheet::FlightSheet(const QString& title, const QString& subtitle, const QS
     header->addStretch(1);
     header->addWidget(closeControl, 0, Qt::AlignVCenter);
     rows->addLayout(header);
+    m_header = header;
 
     closeControl->setToolTip(QStringLiteral("关闭窗口（Ctrl+W）"));
     closeControl->setAccessibleName(QStringLiteral("关闭窗口"));
@@ -118,6 +121,11 @@ void FlightSheet::addRow(QLayout* row) {
 
 void FlightSheet::addStretch() {
     rows->addStretch(1);
+}
+
+QRect FlightSheet::headerStrip() const {
+    const int bottom = m_header->geometry().isValid() ? m_header->geometry().bottom() + 1 : 0;
+    return QRect(0, 0, width(), std::max(bottom, titleBarHeight));
 }
 
 QString FlightSheet::title() const {

@@ -36,8 +36,13 @@ public:
     QLabel* subtitleLabel() const { return subtitleText; }
     QAbstractButton* closeButton() const { return closeControl; }
 
+    // The strip that stands in for a title bar: the whole width, from the top edge down to the
+    // header's bottom and at least a title bar high. Its controls keep their own presses.
+    QRect headerStrip() const;
+
     static constexpr int rowSpacing = 18;
     static constexpr int inset = 24;
+    static constexpr int titleBarHeight = 28;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,6 +55,7 @@ private:
     std::function<void()> close;
     QString symbolName;
     QVBoxLayout* rows;
+    QLayout* m_header = nullptr;
     QWidget* symbolTile;
     QLabel* titleText;
     QLabel* subtitleText;

@@ -19,7 +19,7 @@ Point QtPointer::location() const {
 }
 
 int QtPointer::pressedMouseButtons() const {
-    xcb_connection_t* connection = X11Connection::connection();
+    xcb_connection_t* connection = X11Connection::current();
     if (!connection) {
         const Qt::MouseButtons qt = QGuiApplication::mouseButtons();
         return (qt.testFlag(Qt::LeftButton) ? leftButton : 0) |
@@ -27,7 +27,7 @@ int QtPointer::pressedMouseButtons() const {
                (qt.testFlag(Qt::MiddleButton) ? middleButton : 0);
     }
     xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(
-        connection, xcb_query_pointer(connection, X11Connection::rootWindow()), nullptr);
+        connection, xcb_query_pointer(connection, X11Connection::rootWindow(connection)), nullptr);
     if (!reply)
         return 0;
     const std::uint16_t mask = reply->mask;

@@ -1,30 +1,27 @@
 #include "Platform/X11Connection.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QHash>
 
+#include <xcb/xcb.h>
+
 #include <cstdlib>
+#include <cstring>
 
-namespace X11Connection {
+namespace {
+// The top bit of an event's type only says it came through SendEvent.
+constexpr std::uint8_t sentEventBit = 0x80;
+} // namespace
 
-xcb_connection_t* connection() {
+xcb_connection_t* X11Connection::current() {
     if (!qGuiApp)
         return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_window_t rootWindow() {
-    xcb_connection_t* c = connection();
-    if (!c)
-        return XCB_WINDOW_NONE;
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int skip = screenNumber(); skip > 0 && screens.rem > 1; --skip)
-        xcb_screen_next(&screens);
-    return screens.data ? screens.data->root : XCB_WINDOW_NONE;
-}
-
-int screenNumber() {
+int X11Connection::screenNumber() {
     // Qt keeps the number to itself; the display name says it: "host:display.screen".
     const QByteArray display = qgetenv("DISPLAY");
     const int colon = display.lastIndexOf(':');
@@ -36,21 +33,36 @@ int screenNumber() {
     return ok && number >= 0 ? number : 0;
 }
 
-xcb_atom_t atom(const QByteArray& name) {
+std::uint32_t X11Connection::rootWindow(xcb_connection_t* connection) {
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int skip = screenNumber(); skip > 0 && screens.rem > 1; --skip)
+        xcb_screen_next(&screens);
+    return screens.data ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+std::uint32_t X11Connection::atom(xcb_connection_t* connection, const char* name) {
+    // The frame loop asks for the same few atoms every frame: one round trip per name is enough.
+    static xcb_connection_t* internedOn = nullptr;
     static QHash<QByteArray, xcb_atom_t> interned;
-    if (const auto found = interned.constFind(name); found != interned.constEnd())
+    if (connection != internedOn) {
+        interned.clear();
+        internedOn = connection;
+    }
+    const QByteArray key(name);
+    if (const auto found = interned.constFind(key); found != interned.constEnd())
         return *found;
-    xcb_connection_t* c = connection();
-    if (!c)
-        return XCB_ATOM_NONE;
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, std::uint16_t(name.size()), name.constData()), nullptr);
+    auto cookie = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     if (!reply)
         return XCB_ATOM_NONE;
     const xcb_atom_t result = reply->atom;
     std::free(reply);
-    interned.insert(name, result);
+    interned.insert(key, result);
     return result;
 }
 
-} // namespace X11Connection
+std::uint8_t X11Connection::eventType(const QByteArray& nativeType, const void* message) {
+    if (nativeType != "xcb_generic_event_t")
+        return 0;
+    return static_cast<const xcb_generic_event_t*>(message)->response_type & ~sentEventBit;
+}

@@ -1,17 +1,22 @@
 #pragma once
 
-// Only for the platform layer's own sources: the X connection Qt opened.
-#include <xcb/xcb.h>
+#include <cstdint>
 
-#include <QByteArray>
+class QByteArray;
+struct xcb_connection_t;
 
-// Qt's connection to the X server, shared by the X11 services. None on other platforms, and on
-// the offscreen one, which offers the X11 interface without a connection.
+// Small helpers over Qt's own XCB connection, shared by the X11 services.
 namespace X11Connection {
-xcb_connection_t* connection();
-xcb_window_t rootWindow();
+// Qt's connection to the display; null off X11 (the offscreen platform has none either).
+xcb_connection_t* current();
 // The screen number of the display Qt opened (":0.1" is screen 1).
 int screenNumber();
-// Interned once per name and kept; XCB_ATOM_NONE when the server does not answer.
-xcb_atom_t atom(const QByteArray& name);
+// The root window of the screen Qt opened.
+std::uint32_t rootWindow(xcb_connection_t* connection);
+// The atom of `name`, created when missing and kept for later calls; 0 (None) when the server
+// does not answer.
+std::uint32_t atom(xcb_connection_t* connection, const char* name);
+// The X event type of what a native event filter was handed, whether or not it came through
+// SendEvent; 0 for anything that is not an XCB event.
+std::uint8_t eventType(const QByteArray& nativeType, const void* message);
 } // namespace X11Connection

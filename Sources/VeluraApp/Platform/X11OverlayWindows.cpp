@@ -67,7 +67,7 @@ std::vector<Node> childrenOf(xcb_connection_t* c, xcb_window_t parent, bool shap
         return nodes;
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     const int count = xcb_query_tree_children_length(tree.get());
-    const xcb_atom_t wmState = X11Connection::atom("WM_STATE");
+    const xcb_atom_t wmState = X11Connection::atom(c, "WM_STATE");
 
     std::vector<xcb_get_window_attributes_cookie_t> attributes(count);
     std::vector<xcb_get_geometry_cookie_t> geometries(count);
@@ -170,11 +170,11 @@ X11OverlayWindows::X11OverlayWindows(const Screens& screens)
     : screens(screens) {}
 
 bool X11OverlayWindows::compositorAvailable() const {
-    xcb_connection_t* c = X11Connection::connection();
+    xcb_connection_t* c = X11Connection::current();
     if (!c)
         return false;
-    const xcb_atom_t selection =
-        X11Connection::atom("_NET_WM_CM_S" + QByteArray::number(X11Connection::screenNumber()));
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(X11Connection::screenNumber());
+    const xcb_atom_t selection = X11Connection::atom(c, name.constData());
     if (selection == XCB_ATOM_NONE)
         return false;
     Reply<xcb_get_selection_owner_reply_t> owner(
@@ -183,16 +183,16 @@ bool X11OverlayWindows::compositorAvailable() const {
 }
 
 void X11OverlayWindows::prepareToShow(QWidget& window) {
-    xcb_connection_t* c = X11Connection::connection();
+    xcb_connection_t* c = X11Connection::current();
     if (!c)
         return;
     const auto id = xcb_window_t(window.winId());
     // Qt merges its own states into what it finds here when it maps the window.
-    const xcb_atom_t netWmState = X11Connection::atom("_NET_WM_STATE");
+    const xcb_atom_t netWmState = X11Connection::atom(c, "_NET_WM_STATE");
     QList<xcb_atom_t> states = atomList(c, id, netWmState);
     for (const char* name :
          {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_STICKY"}) {
-        const xcb_atom_t state = X11Connection::atom(name);
+        const xcb_atom_t state = X11Connection::atom(c, name);
         if (state != XCB_ATOM_NONE && !states.contains(state))
             states.append(state);
     }
@@ -200,13 +200,13 @@ void X11OverlayWindows::prepareToShow(QWidget& window) {
                         std::uint32_t(states.size()), states.constData());
     // The compositors that draw shadows read this one.
     const std::uint32_t noShadow = 0;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, X11Connection::atom("_COMPTON_SHADOW"),
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, X11Connection::atom(c, "_COMPTON_SHADOW"),
                         XCB_ATOM_CARDINAL, 32, 1, &noShadow);
     xcb_flush(c);
 }
 
 void X11OverlayWindows::setPassesMouseThrough(QWidget& window, bool passes) {
-    xcb_connection_t* c = X11Connection::connection();
+    xcb_connection_t* c = X11Connection::current();
     if (!c || !hasShape(c))
         return;
     const auto id = xcb_window_t(window.winId());
@@ -219,7 +219,7 @@ void X11OverlayWindows::setPassesMouseThrough(QWidget& window, bool passes) {
 }
 
 bool X11OverlayWindows::isOccluded(const QWidget& window) const {
-    xcb_connection_t* c = X11Connection::connection();
+    xcb_connection_t* c = X11Connection::current();
     if (!c || !window.testAttribute(Qt::WA_WState_Created))
         return false;
     const auto id = xcb_window_t(window.winId());
@@ -230,15 +230,15 @@ bool X11OverlayWindows::isOccluded(const QWidget& window) const {
     // manager has not taken on yet. (Being on the active desktop is the Spaces service's: our
     // panels are sticky, on every desktop.)
     const auto attributesCookie = xcb_get_window_attributes(c, id);
-    const xcb_atom_t wmState = X11Connection::atom("WM_STATE");
+    const xcb_atom_t wmState = X11Connection::atom(c, "WM_STATE");
     const auto stateCookie = xcb_get_property(c, 0, id, wmState, wmState, 0, 1);
-    const QList<xcb_atom_t> netStates = atomList(c, id, X11Connection::atom("_NET_WM_STATE"));
+    const QList<xcb_atom_t> netStates = atomList(c, id, X11Connection::atom(c, "_NET_WM_STATE"));
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
     Reply<xcb_get_property_reply_t> state(xcb_get_property_reply(c, stateCookie, nullptr));
     if (attributes && attributes->map_state == XCB_MAP_STATE_UNVIEWABLE)
         return true; // mapped inside a frame the window manager has hidden
-    if (netStates.contains(X11Connection::atom("_NET_WM_STATE_HIDDEN")))
+    if (netStates.contains(X11Connection::atom(c, "_NET_WM_STATE_HIDDEN")))
         return true;
     if (state && state->format == 32 && xcb_get_property_value_length(state.get()) >= 4) {
         const auto* value = static_cast<const std::uint32_t*>(xcb_get_property_value(state.get()));
@@ -253,7 +253,7 @@ std::int64_t X11OverlayWindows::windowNumber(const QWidget& window) const {
 
 QList<std::int64_t> X11OverlayWindows::windowsAt(const QList<Point>& points) const {
     QList<std::int64_t> hits;
-    xcb_connection_t* c = X11Connection::connection();
+    xcb_connection_t* c = X11Connection::current();
     if (!c) {
         hits.fill(0, points.size());
         return hits;
@@ -262,7 +262,7 @@ QList<std::int64_t> X11OverlayWindows::windowsAt(const QList<Point>& points) con
     const QScreen* primary = QGuiApplication::primaryScreen();
     const double ratio = primary ? primary->devicePixelRatio() : 1;
     const ScreenGeometry geometry = screens.geometry();
-    const xcb_window_t root = X11Connection::rootWindow();
+    const xcb_window_t root = X11Connection::rootWindow(c);
     HitTester tester(c, hasShape(c));
     for (const Point& point : points) {
         const QPointF qt = geometry.toQt(point) * ratio;

@@ -9,7 +9,7 @@
 
 X11PointerMonitors::X11PointerMonitors(QObject* parent)
     : PointerMonitors(parent) {
-    xcb_connection_t* c = X11Connection::connection();
+    xcb_connection_t* c = X11Connection::current();
     if (!c)
         return;
     const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
@@ -23,7 +23,7 @@ X11PointerMonitors::X11PointerMonitors(QObject* parent)
         xcb_input_event_mask_t header;
         std::uint32_t bits;
     } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
-    xcb_input_xi_select_events(c, X11Connection::rootWindow(), 1, &mask.header);
+    xcb_input_xi_select_events(c, X11Connection::rootWindow(c), 1, &mask.header);
     xcb_flush(c);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -34,10 +34,7 @@ X11PointerMonitors::~X11PointerMonitors() {
 }
 
 bool X11PointerMonitors::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t")
-        return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7f) != XCB_GE_GENERIC)
+    if (X11Connection::eventType(eventType, message) != XCB_GE_GENERIC)
         return false;
     const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
     if (generic->extension != inputOpcode || generic->event_type != XCB_INPUT_RAW_MOTION)

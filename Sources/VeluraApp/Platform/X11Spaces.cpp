@@ -1,25 +1,13 @@
 #include "Platform/X11Spaces.h"
 
-#include <QGuiApplication>
+#include "Platform/X11Connection.h"
+
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
-
 namespace {
 constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    auto cookie = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t result = reply->atom;
-    std::free(reply);
-    return result;
-}
 } // namespace
 
 bool X11Spaces::isOnActiveSpace(const QWidget&) const {
@@ -28,12 +16,11 @@ bool X11Spaces::isOnActiveSpace(const QWidget&) const {
 }
 
 void X11Spaces::joinAllSpaces(QWidget& window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection::current();
     if (!connection)
         return;
     const auto id = xcb_window_t(window.winId());
-    const xcb_atom_t desktop = atom(connection, "_NET_WM_DESKTOP");
+    const xcb_atom_t desktop = X11Connection::atom(connection, "_NET_WM_DESKTOP");
     if (desktop == XCB_ATOM_NONE)
         return;
     // Read by the window manager when the window is mapped.
@@ -48,8 +35,7 @@ void X11Spaces::joinAllSpaces(QWidget& window) {
         event.type = desktop;
         event.data.data32[0] = allDesktops;
         event.data.data32[1] = 1; // source: a normal application
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        xcb_send_event(connection, 0, root,
+        xcb_send_event(connection, 0, X11Connection::rootWindow(connection),
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&event));
     }

@@ -1,10 +1,10 @@
 #include "AppStore/AppStore.h"
+#include "AppStore/SaveFileWriter.h"
 #include "AppStore/StateFileIo.h"
 #include "AppStore/StateLocation.h"
 #include "AppStore/TitleTrimming.h"
 #include "Models/StateJson.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
@@ -31,12 +31,13 @@ int residentCountOf(const AppState& state) {
 } // namespace
 
 AppStore::AppStore(std::optional<QString> filePath, std::optional<AppState> initialState,
-                   const Clock& clock, QObject* parent)
+                   const Clock& clock, StateFileWriter::Factory writers, QObject* parent)
     : QObject(parent)
     , m_state(initialState ? std::move(*initialState) : AppState(std::nullopt, {}, false))
     , m_filePath(
           QFileInfo(filePath ? *filePath : StateLocation::defaultStateFile()).absoluteFilePath())
-    , m_clock(clock) {
+    , m_clock(clock)
+    , m_writers(writers ? std::move(writers) : StateFileWriter::Factory(&SaveFileWriter::create)) {
     qRegisterMetaType<AppState>();
     qRegisterMetaType<std::optional<QString>>();
 
@@ -82,21 +83,21 @@ std::optional<TaskItem> AppStore::item(const QUuid& id) const {
 }
 
 void AppStore::load() {
-    if (!QFileInfo::exists(m_filePath)) {
+    if (StateFileIo::presence(m_filePath) == StateFileIo::Presence::absent) {
         // First start: write the first-run balloons at once.
         commit(m_state);
         return;
     }
     try {
-        QFile file(m_filePath);
-        if (!file.open(QIODevice::ReadOnly))
-            throw CorruptStateError("the state file cannot be opened");
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw CorruptStateError("the state file cannot be read");
-        const AppState loaded = StateJson::decode(bytes);
+        QString failure;
+        const std::optional<QByteArray> bytes = StateFileIo::readStateFile(m_filePath, &failure);
+        if (!bytes)
+            throw CorruptStateError(failure.toStdString());
+        const AppState loaded = StateJson::decode(*bytes);
         validateLoadedState(loaded);
         assignState(loaded);
+        // Only now that the file is known good may whole copies left by a killed save go.
+        StateFileIo::removeLeftoverTemporaries(m_filePath);
     } catch (const std::exception&) {
         // The reason is not shown; the file stays exactly as it is for the rest of the run.
         m_loadFailed = true;
@@ -172,7 +173,7 @@ bool AppStore::commit(const AppState& newState) {
         assignErrorMessage(saveFailedMessage + failure);
         return false;
     }
-    if (!StateFileIo::replaceFile(m_filePath, *bytes, &failure)) {
+    if (!StateFileIo::replaceFile(m_filePath, *bytes, m_writers, &failure)) {
         assignErrorMessage(saveFailedMessage + failure);
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppStore/StateFileWriter.h"
 #include "Models/AppState.h"
 #include "Models/Clock.h"
 #include "Models/Date.h"
@@ -22,10 +23,12 @@ public:
     // The most flying objects there may be: every balloon plus every open long-term task.
     static constexpr int capacity = 60;
 
-    // filePath none = the default location (StateLocation::defaultStateFile()).
+    // filePath none = the default location (StateLocation::defaultStateFile()). `writers` makes
+    // the writer of each save; none = the real one (SaveFileWriter).
     explicit AppStore(std::optional<QString> filePath = std::nullopt,
                       std::optional<AppState> initialState = std::nullopt,
-                      const Clock& clock = Clock::system(), QObject* parent = nullptr);
+                      const Clock& clock = Clock::system(), StateFileWriter::Factory writers = {},
+                      QObject* parent = nullptr);
 
     const AppState& state() const;
     const std::optional<QString>& errorMessage() const;
@@ -73,6 +76,7 @@ private:
     QString m_filePath;
     bool m_loadFailed = false;
     const Clock& m_clock;
+    StateFileWriter::Factory m_writers;
 };
 
 Q_DECLARE_METATYPE(AppState)

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -34,9 +34,118 @@ void syncFolder(const QString& folder) {
     ::close(fd);
 }
 
+bool fail(QString* error, const QString& reason) {
+    if (error)
+        *error = reason;
+    return false;
+}
+
+bool isRegularAndSmallEnough(const struct stat& info, QString* error) {
+    if (!S_ISREG(info.st_mode))
+        return fail(error, QStringLiteral("not a regular file"));
+    if (info.st_size > StateFileIo::maxStateFileSize)
+        return fail(error, QStringLiteral("larger than any state file"));
+    return true;
+}
+
+// Up to one byte past the limit, so a file that grew while it was read is still caught.
+bool readAll(int fd, qint64 expected, QByteArray* bytes, QString* error) {
+    const qint64 limit = StateFileIo::maxStateFileSize + 1;
+    bytes->resize(std::min(expected + 1, limit));
+    qint64 size = 0;
+    for (;;) {
+        if (size == bytes->size()) {
+            if (size >= limit)
+                return fail(error, QStringLiteral("larger than any state file"));
+            bytes->resize(std::min(size * 2, limit));
+        }
+        const ssize_t got = ::read(fd, bytes->data() + size, size_t(bytes->size() - size));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(error, systemError(errno));
+        }
+        if (got == 0)
+            break;
+        size += got;
+    }
+    bytes->truncate(size);
+    return true;
+}
+
+// QSaveFile's temporary: the file's name, a dot and six ASCII letters.
+bool isTemporaryOf(const QString& name, const QString& fileName) {
+    constexpr qsizetype randomLetters = 6;
+    if (name.size() != fileName.size() + 1 + randomLetters || !name.startsWith(fileName) ||
+        name[fileName.size()] != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = fileName.size() + 1; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    }
+    return true;
+}
+
+// Where QSaveFile writes for `path`: through links to the file they lead to.
+QFileInfo savedFile(const QString& path) {
+    QFileInfo file(path);
+    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
+    return file;
+}
+
 } // namespace
 
 namespace StateFileIo {
+
+void removeLeftoverTemporaries(const QString& path) {
+    const QFileInfo file = savedFile(path);
+    const QString fileName = file.fileName();
+    const QDir folder = file.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!isTemporaryOf(name, fileName))
+            continue;
+        const QByteArray native = QFile::encodeName(folder.filePath(name));
+        struct stat info {};
+        if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(native.constData());
+    }
+}
+
+Presence presence(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+        return Presence::present;
+    return errno == ENOENT ? Presence::absent : Presence::unknown;
+}
+
+std::optional<QByteArray> readStateFile(const QString& path, QString* error) {
+    const QByteArray native = QFile::encodeName(path);
+    // Judged before opening: opening a device can have effects of its own.
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) {
+        fail(error, systemError(errno));
+        return std::nullopt;
+    }
+    if (!isRegularAndSmallEnough(info, error))
+        return std::nullopt;
+    // Non-blocking, in case a pipe took the file's place since: it then opens at once and is
+    // refused below.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        fail(error, systemError(errno));
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    const bool read = ::fstat(fd, &info) == 0 ? isRegularAndSmallEnough(info, error) &&
+                                                    readAll(fd, info.st_size, &bytes, error)
+                                              : fail(error, systemError(errno));
+    ::close(fd);
+    if (!read)
+        return std::nullopt;
+    return bytes;
+}
 
 bool makeFolders(const QString& folder, QString* error) {
     const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
@@ -53,9 +162,15 @@ bool makeFolders(const QString& folder, QString* error) {
             continue;
         int code = errno;
         if (code == EEXIST) {
-            if (isDirectory(native))
+            // Something is there already: a folder is fine; otherwise say what the system finds
+            // (a link that loops is ELOOP, not "not a directory").
+            struct stat info {};
+            if (::stat(native.constData(), &info) != 0)
+                code = errno;
+            else if (S_ISDIR(info.st_mode))
                 continue;
-            code = ENOTDIR;
+            else
+                code = ENOTDIR;
         }
         if (error)
             *error = QStringLiteral("无法创建文件夹“%1”：%2").arg(path, systemError(code));
@@ -64,22 +179,15 @@ bool makeFolders(const QString& folder, QString* error) {
     return true;
 }
 
-bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    const auto fail = [&] {
+bool replaceFile(const QString& path, const QByteArray& bytes,
+                 const StateFileWriter::Factory& writers, QString* error) {
+    const std::unique_ptr<StateFileWriter> writer = writers(path);
+    // Every step is checked before the next: the old file is replaced only by a whole new one
+    // that reached the disk.
+    if (!writer->open() || !writer->write(bytes) || !writer->flush() || !writer->commit()) {
         if (error)
-            *error = QStringLiteral("无法写入“%1”：%2").arg(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail();
-    if (file.write(bytes) != bytes.size())
-        return fail();
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("无法写入“%1”：%2").arg(path, file.errorString());
+            *error = QStringLiteral("无法写入“%1”：%2").arg(path, writer->errorString());
+        writer->cancel();
         return false;
     }
     syncFolder(QFileInfo(path).absolutePath());

@@ -1,18 +1,47 @@
 #pragma once
 
+#include "AppStore/StateFileWriter.h"
+
 #include <QByteArray>
 #include <QString>
 
-// The file-system steps of saving the state: the folder, the atomic replacement of the file and
-// the folder's flush. Failures come back as a human-readable description.
+#include <optional>
+
+// The file-system steps of reading and saving the state: looking at and reading the file, the
+// folder, the atomic replacement of the file and the folder's flush. Failures come back as a
+// human-readable description.
 namespace StateFileIo {
+
+// Far above any real state (60 balloons and 10,000 items take about 3.5 MB).
+inline constexpr qint64 maxStateFileSize = qint64(256) * 1024 * 1024;
+
+enum class Presence {
+    absent,  // the system says nothing is there: a first start
+    present, // something is there, of whatever kind
+    unknown, // it cannot be looked at (a folder not searchable, a link loop, …)
+};
+// Only `absent` may be taken for a first start: a path that cannot be looked at may well hide the
+// user's file.
+Presence presence(const QString& path);
+
+// The bytes of the regular file at `path` (links followed), at most maxStateFileSize; none, with
+// the reason in *error, for anything else. A named pipe or a device is never opened for reading,
+// so it can neither block nor feed endless bytes.
+std::optional<QByteArray> readStateFile(const QString& path, QString* error);
+
+// Removes what saves of the file at `path` left behind when they were killed between placing
+// their temporary and renaming it: regular files named like the file plus "." and the writer's
+// six random letters, beside the file (beside a link's target, where the writer puts them).
+// Nothing else is touched, not the lock file beside the state nor anyone else's files.
+void removeLeftoverTemporaries(const QString& path);
 
 // Creates `folder` and any missing parents; a folder that exists already is fine.
 bool makeFolders(const QString& folder, QString* error);
 
-// Replaces the file at `path` with `bytes` through a temporary file in the same folder, so the
-// file holds either the whole old or the whole new content, then flushes the folder so the
-// rename survives a crash.
-bool replaceFile(const QString& path, const QByteArray& bytes, QString* error);
+// Replaces the file at `path` with `bytes` through a temporary file in the same folder (made by
+// `writers`), so the file holds either the whole old or the whole new content, then flushes the
+// folder so the rename survives a crash.
+bool replaceFile(const QString& path, const QByteArray& bytes,
+                 const StateFileWriter::Factory& writers, QString* error);
 
 } // namespace StateFileIo

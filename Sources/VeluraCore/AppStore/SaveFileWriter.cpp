@@ -1,0 +1,73 @@
+#include "AppStore/SaveFileWriter.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
+SaveFileWriter::SaveFileWriter(const QString& path)
+    : m_file(path) {
+    m_file.setDirectWriteFallback(false);
+}
+
+std::unique_ptr<StateFileWriter> SaveFileWriter::create(const QString& path) {
+    return std::make_unique<SaveFileWriter>(path);
+}
+
+bool SaveFileWriter::fail(int code) {
+    m_error = QString::fromLocal8Bit(std::strerror(code));
+    return false;
+}
+
+bool SaveFileWriter::open() {
+    if (m_file.open(QIODevice::WriteOnly))
+        return true;
+    m_error = m_file.errorString();
+    return false;
+}
+
+bool SaveFileWriter::write(const QByteArray& bytes) {
+    const int fd = m_file.handle();
+    if (fd < 0)
+        return fail(EBADF);
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(errno);
+        }
+        // A regular file that takes nothing has no room left.
+        if (written == 0)
+            return fail(ENOSPC);
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+bool SaveFileWriter::flush() {
+    const int fd = m_file.handle();
+    if (fd < 0)
+        return fail(EBADF);
+    if (::fdatasync(fd) != 0)
+        return fail(errno);
+    return true;
+}
+
+bool SaveFileWriter::commit() {
+    if (m_file.commit())
+        return true;
+    m_error = m_file.errorString();
+    return false;
+}
+
+void SaveFileWriter::cancel() {
+    m_file.cancelWriting();
+}
+
+QString SaveFileWriter::errorString() const {
+    return m_error;
+}

@@ -1,0 +1,240 @@
+#include "AppStore/AppStore.h"
+#include "FailingStateFileWriter.h"
+#include "StoreFixtures.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+using namespace StoreFixtures;
+using Step = FailingStateFileWriter::Step;
+
+namespace {
+const QString saveFailedPrefix = QStringLiteral("保存失败，本次更改尚未保存：");
+
+QString systemText(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+AppState smallState() {
+    const TaskItem open = Fixtures::todo(QStringLiteral("买牛奶"), Date{800003600.0});
+    return AppState(
+        QList<BalloonSlot>{Fixtures::balloonCarrying(open, 3), Fixtures::emptyBalloon(7)},
+        QList<TaskItem>{open, longTerm(QStringLiteral("学日语"))}, false);
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+// What a save leaves when one of its steps fails, and why it says it failed.
+class AppStoreSavingTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+
+    void failedStepKeepsTheFileAndSaysWhy_data();
+    void failedStepKeepsTheFileAndSaysWhy();
+    void failedFirstWriteLeavesNoFile_data();
+    void failedFirstWriteLeavesNoFile();
+    void folderFailureGivesTheSystemsReason_data();
+    void folderFailureGivesTheSystemsReason();
+    void leftoversOfAnInterruptedSaveAreRemovedAtLoad();
+    void leftoversBesideALinkedStateFileAreRemoved();
+    void leftoversStayWhileTheStateIsNotLoaded_data();
+    void leftoversStayWhileTheStateIsNotLoaded();
+
+private:
+    // Every writer fails at `step` while `failing` is set, then the real writer takes over.
+    StateFileWriter::Factory writers(Step step, int code) {
+        return [this, step, code](const QString& path) -> std::unique_ptr<StateFileWriter> {
+            if (failing)
+                return std::make_unique<FailingStateFileWriter>(path, step, code);
+            return SaveFileWriter::create(path);
+        };
+    }
+    QString folder() const { return dir->filePath(QStringLiteral("VeluraTodo")); }
+    QString file() const { return folder() + QStringLiteral("/state.json"); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    bool failing = true;
+};
+
+void AppStoreSavingTest::init() {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    failing = true;
+}
+
+void AppStoreSavingTest::failedStepKeepsTheFileAndSaysWhy_data() {
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<int>("code");
+    QTest::newRow("open: permission denied") << Step::open << EACCES;
+    QTest::newRow("open: no room for a new file") << Step::open << ENOSPC;
+    QTest::newRow("write: disk full halfway") << Step::write << ENOSPC;
+    QTest::newRow("write: input/output error") << Step::write << EIO;
+    QTest::newRow("flush: disk full at the sync") << Step::flush << ENOSPC;
+    QTest::newRow("flush: input/output error") << Step::flush << EIO;
+    QTest::newRow("rename: device busy") << Step::rename << EBUSY;
+    QTest::newRow("rename: quota exceeded") << Step::rename << EDQUOT;
+}
+
+void AppStoreSavingTest::failedStepKeepsTheFileAndSaysWhy() {
+    QFETCH(Step, step);
+    QFETCH(int, code);
+    {
+        AppStore seeded(file(), smallState());
+        QCOMPARE(seeded.errorMessage(), std::nullopt);
+    }
+    const QByteArray bytes = readFile(file());
+
+    AppStore store(file(), std::nullopt, Clock::system(), writers(step, code));
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    const AppState before = store.state();
+    QSignalSpy states(&store, &AppStore::stateChanged);
+
+    QCOMPARE(store.addBalloons(3), 0);
+    QCOMPARE(
+        store.errorMessage(),
+        std::optional<QString>(saveFailedPrefix +
+                               QStringLiteral("无法写入“%1”：%2").arg(file(), systemText(code))));
+    store.completeItem(before.items[0].id);
+    QVERIFY(store.errorMessage()->endsWith(systemText(code)));
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(store.state(), before);
+    QCOMPARE(readFile(file()), bytes);
+    QCOMPARE(folderEntries(folder()), QStringList{QStringLiteral("state.json")});
+
+    // The device works again: the next change saves and clears the message.
+    failing = false;
+    QCOMPARE(store.addBalloons(3), 3);
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QCOMPARE(fileState(file()), store.state());
+    QCOMPARE(folderEntries(folder()), QStringList{QStringLiteral("state.json")});
+}
+
+void AppStoreSavingTest::failedFirstWriteLeavesNoFile_data() {
+    QTest::addColumn<Step>("step");
+    QTest::newRow("open") << Step::open;
+    QTest::newRow("write") << Step::write;
+    QTest::newRow("flush") << Step::flush;
+    QTest::newRow("rename") << Step::rename;
+}
+
+void AppStoreSavingTest::failedFirstWriteLeavesNoFile() {
+    QFETCH(Step, step);
+    AppStore store(file(), std::nullopt, Clock::system(), writers(step, ENOSPC));
+    QVERIFY(store.errorMessage().has_value());
+    QVERIFY(store.errorMessage()->startsWith(saveFailedPrefix));
+    QVERIFY(store.errorMessage()->endsWith(systemText(ENOSPC)));
+    QCOMPARE(store.state().slots.size(), 10);
+    QCOMPARE(folderEntries(folder()), QStringList());
+
+    failing = false;
+    store.setPaused(false);
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QCOMPARE(fileState(file()), store.state());
+}
+
+void AppStoreSavingTest::folderFailureGivesTheSystemsReason_data() {
+    QTest::addColumn<QString>("linkTarget"); // the folder is a link to this; empty = a plain file
+    QTest::addColumn<int>("code");
+    QTest::newRow("link to itself") << QStringLiteral("VeluraTodo") << ELOOP;
+    QTest::newRow("link to a file") << QStringLiteral("plain") << ENOTDIR;
+    QTest::newRow("plain file") << QString() << ENOTDIR;
+}
+
+void AppStoreSavingTest::folderFailureGivesTheSystemsReason() {
+    QFETCH(QString, linkTarget);
+    QFETCH(int, code);
+    QVERIFY(writeFile(dir->filePath(QStringLiteral("plain")), sentinel));
+    if (linkTarget.isEmpty())
+        QVERIFY(writeFile(folder(), sentinel));
+    else
+        QVERIFY(QFile::link(linkTarget, folder()));
+
+    AppStore store(file(), smallState());
+    QCOMPARE(store.errorMessage(),
+             std::optional<QString>(
+                 saveFailedPrefix +
+                 QStringLiteral("无法创建文件夹“%1”：%2").arg(folder(), systemText(code))));
+    QCOMPARE(readFile(dir->filePath(QStringLiteral("plain"))), sentinel);
+}
+
+void AppStoreSavingTest::leftoversOfAnInterruptedSaveAreRemovedAtLoad() {
+    {
+        AppStore seeded(file(), smallState());
+        QCOMPARE(seeded.errorMessage(), std::nullopt);
+    }
+    const QByteArray bytes = readFile(file());
+    // A kill between the save's link and its rename leaves a whole copy under a temporary name.
+    const QStringList ours = {QStringLiteral("state.json.AbCdEf"),
+                              QStringLiteral("state.json.zzzzzz")};
+    const QStringList others = {
+        QStringLiteral("state.json.lock"),   QStringLiteral("state.json.lock.rmlock"),
+        QStringLiteral("state.json.AbCdE"),  QStringLiteral("state.json.AbCdEfG"),
+        QStringLiteral("state.json.Ab1dEf"), QStringLiteral("state.json.Ab-dEf"),
+        QStringLiteral("state.json~"),       QStringLiteral("state.jsonXAbCdEf"),
+        QStringLiteral("other.json.AbCdEf"), QStringLiteral("STATE.json.AbCdEf"),
+    };
+    for (const QString& name : ours + others)
+        QVERIFY(writeFile(folder() + QLatin1Char('/') + name, bytes));
+    // Only regular files are ours: a folder or a link of that name is someone else's.
+    QVERIFY(QDir(folder()).mkdir(QStringLiteral("state.json.FolDer")));
+    QVERIFY(
+        QFile::link(QStringLiteral("state.json"), folder() + QStringLiteral("/state.json.LinkEd")));
+
+    AppStore store(file());
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QStringList expected = others;
+    expected << QStringLiteral("state.json") << QStringLiteral("state.json.FolDer")
+             << QStringLiteral("state.json.LinkEd");
+    expected.sort();
+    QCOMPARE(folderEntries(folder()), expected);
+    QCOMPARE(readFile(file()), bytes);
+}
+
+void AppStoreSavingTest::leftoversBesideALinkedStateFileAreRemoved() {
+    // The writer follows the link, so its temporaries lie beside the file the link leads to.
+    const QString real = dir->filePath(QStringLiteral("synced/state.json"));
+    QVERIFY(QDir().mkpath(dir->filePath(QStringLiteral("synced"))));
+    QVERIFY(writeFile(real, encoded(smallState())));
+    QVERIFY(QDir().mkpath(folder()));
+    QVERIFY(QFile::link(real, file()));
+    QVERIFY(writeFile(real + QStringLiteral(".AbCdEf"), readFile(real)));
+
+    AppStore store(file());
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QCOMPARE(folderEntries(dir->filePath(QStringLiteral("synced"))),
+             QStringList{QStringLiteral("state.json")});
+    store.setPaused(true);
+    QVERIFY(QFileInfo(file()).isSymLink());
+    QVERIFY(fileState(real).isPaused);
+}
+
+void AppStoreSavingTest::leftoversStayWhileTheStateIsNotLoaded_data() {
+    QTest::addColumn<QByteArray>("state"); // null = no state file
+    QTest::newRow("unreadable state file") << QByteArrayLiteral("{ not a state");
+    // The copy may then be all that is left of the user's state.
+    QTest::newRow("no state file") << QByteArray();
+}
+
+void AppStoreSavingTest::leftoversStayWhileTheStateIsNotLoaded() {
+    QFETCH(QByteArray, state);
+    QVERIFY(QDir().mkpath(folder()));
+    if (!state.isNull())
+        QVERIFY(writeFile(file(), state));
+    const QString leftover = file() + QStringLiteral(".AbCdEf");
+    const QByteArray copy = encoded(smallState());
+    QVERIFY(writeFile(leftover, copy));
+
+    AppStore store(file());
+    QCOMPARE(readFile(leftover), copy);
+}
+
+QTEST_GUILESS_MAIN(AppStoreSavingTest)
+#include "tst_appstore_saving.moc"
