@@ -3,12 +3,15 @@
 #include "Models/Clock.h"
 #include "XDriver.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,7 +21,11 @@ using XDriver::waitFor;
 
 // Desktop floating on a real X server, with its real clock and time zone: a reminder whose time
 // comes a few seconds after start flies its plane, and the state file records the occurrence.
+// Then the system's news as the overlay hears it: a switch of desktop, the screen saver, and
+// logind's sleep and wake on a private bus that stands in for the system bus.
 namespace {
+constexpr int waitMs = 3000;
+const QString logind = QStringLiteral("org.freedesktop.login1");
 // Long enough for the starter plane to cross the screen first (about 16 s on 1440 points), so the
 // plane seen afterwards can only be the reminder's.
 constexpr qint64 leadSeconds = 22;
@@ -44,6 +51,25 @@ std::int64_t localMinuteOfDay(qint64 instant) {
     return ((instant + zoneOffset(instant)) % 86400) / 60;
 }
 
+bool skyShown() {
+    return !XDriver::windowsNamed(QStringLiteral("^Nubiro · ")).isEmpty();
+}
+
+bool runs(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(waitMs) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+QDBusMessage prepareForSleep(bool start) {
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+        QStringLiteral("PrepareForSleep"));
+    signal << start;
+    return signal;
+}
+
 std::optional<double> lastReminderAt(const QString& statePath, const QUuid& id) {
     const QString text = id.toString(QUuid::WithoutBraces).toUpper();
     for (const QJsonValue& value : readJson(statePath).value(QStringLiteral("items")).toArray()) {
@@ -59,15 +85,38 @@ std::optional<double> lastReminderAt(const QString& statePath, const QUuid& id) 
 class ReminderFlightTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void aReminderFliesAtItsTimeAndIsRecorded() {
+    void initTestCase() {
         QVERIFY2(QFile::exists(qEnvironmentVariable("NUBIRO_OVERLAY_HARNESS")),
                  "NUBIRO_OVERLAY_HARNESS names no program");
-        QTemporaryDir directory;
-        const QString statePath = directory.filePath(QStringLiteral("state.json"));
-        const QString diagnosticsPath = directory.filePath(QStringLiteral("diagnostics.json"));
+        QVERIFY(directory.isValid());
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty(),
+                 "dbus-daemon is not installed");
+        bus.start(QStringLiteral("dbus-daemon"),
+                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                   QStringLiteral("--print-address"),
+                   QStringLiteral("--address=unix:dir=") + directory.path()});
+        QVERIFY(bus.waitForStarted(waitMs));
+        while (!bus.canReadLine())
+            QVERIFY2(bus.waitForReadyRead(waitMs), "the private bus printed no address");
+        busAddress = QString::fromUtf8(bus.readLine()).trimmed();
+        QDBusConnection peer = QDBusConnection::connectToBus(busAddress, QStringLiteral("logind"));
+        QVERIFY(peer.isConnected());
+        QVERIFY(peer.registerService(logind));
+    }
 
+    void cleanupTestCase() {
+        QDBusConnection::disconnectFromBus(QStringLiteral("logind"));
+        for (QProcess* process : {&harness, &bus}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                process->waitForFinished(waitMs);
+            }
+        }
+    }
+
+    void aReminderFliesAtItsTimeAndIsRecorded() {
         const qint64 fireAt = QDateTime::currentSecsSinceEpoch() + leadSeconds;
-        TaskItem reminder = Fixtures::todo(QStringLiteral("喝口水"));
+        reminder = Fixtures::todo(QStringLiteral("喝口水"));
         reminder.kind = ItemKind::reminder;
         reminder.reminder = ReminderRule{
             ReminderMode::fixed, {1, 2, 3, 4, 5, 6, 7}, {localMinuteOfDay(fireAt)}, 540, 1080, 60};
@@ -75,41 +124,81 @@ private Q_SLOTS:
             const QList<BalloonSlot> slots{Fixtures::emptyBalloon(0), Fixtures::emptyBalloon(5),
                                            Fixtures::emptyBalloon(9)};
             const AppState state(slots, {reminder}, false);
-            AppStore seeded(statePath, state, Clock::system());
+            AppStore seeded(statePath(), state, Clock::system());
             QVERIFY(!seeded.errorMessage());
         }
 
         // The pointer on the screen: the schedule flies planes only where they can be seen.
         XDriver::run({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("850")});
-        QProcess harness;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TZ"), zoneWithMinuteAt(fireAt));
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), busAddress);
         harness.setProcessEnvironment(environment);
         harness.setProcessChannelMode(QProcess::ForwardedChannels);
         harness.start(qEnvironmentVariable("NUBIRO_OVERLAY_HARNESS"),
                       {QStringLiteral("--qa-directory"), directory.path(),
-                       QStringLiteral("--qa-duration"), QString::number(leadSeconds + 15),
-                       QStringLiteral("--diagnostics"), diagnosticsPath});
+                       QStringLiteral("--qa-duration"), QString::number(leadSeconds + 40),
+                       QStringLiteral("--diagnostics"), diagnosticsPath()});
         QVERIFY(harness.waitForStarted());
-        const auto planeFlying = [&] {
-            return readJson(diagnosticsPath).value(QStringLiteral("planeFlying")).toBool();
-        };
 
-        QVERIFY(waitFor(planeFlying, 8000)); // the starter plane
+        QVERIFY(waitFor([&] { return planeFlying(); }, 8000)); // the starter plane
         QVERIFY(waitFor([&] { return !planeFlying(); }, 20000));
-        QVERIFY(!lastReminderAt(statePath, reminder.id));
+        QVERIFY(!lastReminderAt(statePath(), reminder.id));
 
-        const auto fired = [&] { return lastReminderAt(statePath, reminder.id).has_value(); };
+        const auto fired = [&] { return lastReminderAt(statePath(), reminder.id).has_value(); };
         QVERIFY(waitFor(fired, int(leadSeconds + 8) * 1000));
-        QCOMPARE(*lastReminderAt(statePath, reminder.id),
+        QCOMPARE(*lastReminderAt(statePath(), reminder.id),
                  Date::fromUnixSeconds(double(fireAt)).secondsSinceReference);
         QVERIFY(QDateTime::currentSecsSinceEpoch() >= fireAt);
         // The plane starts in the check that fired it; the diagnostics follow within a second.
-        QVERIFY(waitFor(planeFlying, 2500));
-
-        harness.terminate();
-        QVERIFY(harness.waitForFinished(5000));
+        QVERIFY(waitFor([&] { return planeFlying(); }, 2500));
     }
+
+    void aSwitchOfDesktopTakesThePlaneAway() {
+        QVERIFY(planeFlying());
+        QVERIFY(
+            runs(QStringLiteral("xdotool"), {QStringLiteral("set_desktop"), QStringLiteral("1")}));
+        QVERIFY(waitFor([&] { return !planeFlying(); }, waitMs));
+        // The panels are on every desktop.
+        QVERIFY(skyShown());
+        QVERIFY(
+            runs(QStringLiteral("xdotool"), {QStringLiteral("set_desktop"), QStringLiteral("0")}));
+    }
+
+    void theScreenSaverHidesTheSkyUntilItEnds() {
+        QVERIFY(skyShown());
+        QVERIFY(runs(QStringLiteral("xset"), {QStringLiteral("s"), QStringLiteral("activate")}));
+        QVERIFY(waitFor([] { return !skyShown(); }, waitMs));
+        QVERIFY(runs(QStringLiteral("xset"), {QStringLiteral("s"), QStringLiteral("reset")}));
+        QVERIFY(waitFor(skyShown, waitMs));
+    }
+
+    void logindsSleepHidesTheSkyUntilWake() {
+        QDBusConnection peer(QStringLiteral("logind"));
+        QVERIFY(skyShown());
+        QVERIFY(peer.send(prepareForSleep(true)));
+        QVERIFY(waitFor([] { return !skyShown(); }, waitMs));
+        QVERIFY(peer.send(prepareForSleep(false)));
+        QVERIFY(waitFor(skyShown, waitMs));
+        // Nothing was caught up: the occurrence stays the one flown.
+        QCOMPARE(readJson(diagnosticsPath()).value(QStringLiteral("screens")).toArray().size(), 1);
+        QVERIFY(lastReminderAt(statePath(), reminder.id));
+    }
+
+private:
+    QString statePath() const { return directory.filePath(QStringLiteral("state.json")); }
+    QString diagnosticsPath() const {
+        return directory.filePath(QStringLiteral("diagnostics.json"));
+    }
+    bool planeFlying() const {
+        return readJson(diagnosticsPath()).value(QStringLiteral("planeFlying")).toBool();
+    }
+
+    QTemporaryDir directory;
+    QProcess bus;
+    QString busAddress;
+    QProcess harness;
+    TaskItem reminder;
 };
 
 QTEST_GUILESS_MAIN(ReminderFlightTest)
