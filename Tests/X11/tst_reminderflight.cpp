@@ -1,6 +1,7 @@
 #include "AppStore/AppStore.h"
 #include "Fixtures.h"
 #include "Models/Clock.h"
+#include "PrivateBus.h"
 #include "XDriver.h"
 
 #include <QDBusConnection>
@@ -11,11 +12,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cmath>
+#include <cstdint>
+#include <optional>
 
 using XDriver::waitFor;
 
@@ -89,16 +90,9 @@ private Q_SLOTS:
         QVERIFY2(QFile::exists(qEnvironmentVariable("NUBIRO_OVERLAY_HARNESS")),
                  "NUBIRO_OVERLAY_HARNESS names no program");
         QVERIFY(directory.isValid());
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty(),
-                 "dbus-daemon is not installed");
-        bus.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                   QStringLiteral("--print-address"),
-                   QStringLiteral("--address=unix:dir=") + directory.path()});
-        QVERIFY(bus.waitForStarted(waitMs));
-        while (!bus.canReadLine())
-            QVERIFY2(bus.waitForReadyRead(waitMs), "the private bus printed no address");
-        busAddress = QString::fromUtf8(bus.readLine()).trimmed();
+        QVERIFY2(PrivateBus::available(), "dbus-daemon is not installed");
+        busAddress = bus.start(waitMs);
+        QVERIFY2(!busAddress.isEmpty(), "the private bus did not start");
         QDBusConnection peer = QDBusConnection::connectToBus(busAddress, QStringLiteral("logind"));
         QVERIFY(peer.isConnected());
         QVERIFY(peer.registerService(logind));
@@ -106,12 +100,11 @@ private Q_SLOTS:
 
     void cleanupTestCase() {
         QDBusConnection::disconnectFromBus(QStringLiteral("logind"));
-        for (QProcess* process : {&harness, &bus}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                process->waitForFinished(waitMs);
-            }
+        if (harness.state() != QProcess::NotRunning) {
+            harness.terminate();
+            harness.waitForFinished(waitMs);
         }
+        bus.stop();
     }
 
     void aReminderFliesAtItsTimeAndIsRecorded() {
@@ -195,7 +188,7 @@ private:
     }
 
     QTemporaryDir directory;
-    QProcess bus;
+    PrivateBus bus;
     QString busAddress;
     QProcess harness;
     TaskItem reminder;
