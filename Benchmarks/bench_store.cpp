@@ -1,4 +1,5 @@
 #include "AppStore/AppStore.h"
+#include "Models/Clock.h"
 #include "Models/StateJson.h"
 #include "StoreFixtures.h"
 
@@ -24,7 +25,8 @@ AppState longUsedState() {
 
 void BM_SaveLongUsedState(benchmark::State& bench) {
     QTemporaryDir dir;
-    AppStore store(dir.filePath(QStringLiteral("VeluraTodo/state.json")), longUsedState());
+    const ManualClock clock;
+    AppStore store(dir.filePath(QStringLiteral("VeluraTodo/state.json")), longUsedState(), clock);
     if (store.errorMessage()) {
         bench.SkipWithError(qPrintable(*store.errorMessage()));
         return;
@@ -50,13 +52,14 @@ BENCHMARK(BM_EncodeLongUsedState)->Unit(benchmark::kMillisecond);
 // A start on the long-used file: look at it, read it, decode and validate it.
 void BM_LoadLongUsedState(benchmark::State& bench) {
     QTemporaryDir dir;
+    const ManualClock clock;
     const QString file = dir.filePath(QStringLiteral("state.json"));
     if (!StoreFixtures::writeFile(file, StoreFixtures::encoded(longUsedState()))) {
         bench.SkipWithError("cannot write the state file");
         return;
     }
     for (auto _ : bench) {
-        AppStore store(file);
+        AppStore store(file, std::nullopt, clock);
         if (store.errorMessage()) {
             bench.SkipWithError(qPrintable(*store.errorMessage()));
             return;

@@ -2,6 +2,7 @@
 #include "AppViews/TaskListRows.h"
 #include "AppViews/TaskListView.h"
 #include "Fixtures.h"
+#include "Models/Clock.h"
 #include "WidgetBenchmarkMain.h"
 
 #include <QTemporaryDir>
@@ -44,8 +45,9 @@ BENCHMARK(BM_FilterCompletedWithSearch)->Unit(benchmark::kMicrosecond);
 // between the two largest tabs rebuilds everything without touching the file.
 void BM_RebuildListRows(benchmark::State& bench) {
     QTemporaryDir dir;
-    AppStore store(dir.filePath(QStringLiteral("state.json")), busyState());
-    TaskListView view(store, {});
+    const ManualClock clock;
+    AppStore store(dir.filePath(QStringLiteral("state.json")), busyState(), clock);
+    TaskListView view(store, {}, clock);
     view.resize(650, 720);
     int tab = 0;
     for (auto _ : bench) {

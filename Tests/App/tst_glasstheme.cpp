@@ -344,7 +344,8 @@ void GlassThemeTest::longStoreErrorWrapsAndPushesTheRowsBelow() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[]");
     file.close();
-    AppStore store(file.fileName());
+    const ManualClock clock;
+    AppStore store(file.fileName(), std::nullopt, clock);
     QVERIFY(store.errorMessage().has_value());
 
     FlightSheet sheet(QStringLiteral("减少热气球"), QString(), QStringLiteral("minus.circle"),

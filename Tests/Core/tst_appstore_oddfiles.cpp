@@ -1,4 +1,5 @@
 #include "AppStore/AppStore.h"
+#include "Models/Clock.h"
 #include "StoreFixtures.h"
 
 #include <QDir>
@@ -110,6 +111,8 @@ private Q_SLOTS:
     void onlyARegularFileIsRead();
 
 private:
+    // The store stamps changes with this; nothing here depends on the hour.
+    ManualClock clock;
     // The store refused the file: empty and paused, saving suspended, nothing written.
     void expectSuspended(AppStore& store);
 
@@ -145,12 +148,12 @@ void AppStoreOddFilesTest::fileBehindAnUnsearchableFolderIsKept() {
         const Unsearchable blocked(folder());
         if (!blocked.active())
             QSKIP("cannot take the permission to search a folder away here");
-        store = std::make_unique<AppStore>(file());
+        store = std::make_unique<AppStore>(file(), std::nullopt, clock);
     }
     // The folder is searchable again: a save now would replace the user's file.
     expectSuspended(*store);
     QCOMPARE(readFile(file()), bytes);
-    QCOMPARE(AppStore(file()).state(), saved);
+    QCOMPARE(AppStore(file(), std::nullopt, clock).state(), saved);
 }
 
 void AppStoreOddFilesTest::fileThatCannotBeLookedAtIsKept_data() {
@@ -180,7 +183,7 @@ void AppStoreOddFilesTest::fileThatCannotBeLookedAtIsKept() {
     }
     const QFileInfo before(at);
 
-    AppStore store(file());
+    AppStore store(file(), std::nullopt, clock);
     expectSuspended(store);
     const QFileInfo after(at);
     QCOMPARE(after.isSymLink(), before.isSymLink());
@@ -220,7 +223,7 @@ void AppStoreOddFilesTest::onlyARegularFileIsRead() {
     std::unique_ptr<AppStore> store;
     {
         const AddressSpaceCeiling ceiling;
-        store = std::make_unique<AppStore>(file());
+        store = std::make_unique<AppStore>(file(), std::nullopt, clock);
     }
     if (readBefore) {
         const qint64 read = bytesReadSoFar().value_or(0) - *readBefore;

@@ -1,4 +1,5 @@
 #include "AppStore/AppStore.h"
+#include "Models/Clock.h"
 #include "Models/StateJson.h"
 #include "StoreFixtures.h"
 
@@ -66,6 +67,9 @@ private Q_SLOTS:
     void byteOrderMarksInStringsAreKept();
     void keyStartingWithAByteOrderMarkIsAnotherKey();
     void titleOfAByteOrderMarkAloneLoads();
+
+private:
+    ManualClock clock;
 };
 
 void JsonSyntaxTest::whatJsonRefusesFailsTheWholeFile_data() {
@@ -230,7 +234,7 @@ void JsonSyntaxTest::titleOfAByteOrderMarkAloneLoads() {
     const QString file = dir.filePath(QStringLiteral("state.json"));
     const QByteArray bytes = withTitle("\"" + bom + "\"");
     QVERIFY(StoreFixtures::writeFile(file, bytes));
-    AppStore store(file);
+    AppStore store(file, std::nullopt, clock);
     QCOMPARE(store.errorMessage(), std::nullopt);
     QCOMPARE(store.state().items.value(0).title, QString(QChar(0xfeff)));
     QCOMPARE(StoreFixtures::readFile(file), bytes);

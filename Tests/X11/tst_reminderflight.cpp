@@ -117,7 +117,9 @@ private Q_SLOTS:
             const QList<BalloonSlot> slots{Fixtures::emptyBalloon(0), Fixtures::emptyBalloon(5),
                                            Fixtures::emptyBalloon(9)};
             const AppState state(slots, {reminder}, false);
-            AppStore seeded(statePath(), state, Clock::system());
+            // Only seeds the file: the harness reads it with the real clock.
+            const ManualClock clock;
+            AppStore seeded(statePath(), state, clock);
             QVERIFY(!seeded.errorMessage());
         }
 

@@ -30,10 +30,9 @@ public:
 
     // filePath none = the default location (StateLocation::defaultStateFile()). `writers` makes
     // the writer of each save; none = the real one (SaveFileWriter). `log` none = not logged.
-    explicit AppStore(std::optional<QString> filePath = std::nullopt,
-                      std::optional<AppState> initialState = std::nullopt,
-                      const Clock& clock = Clock::system(), StateFileWriter::Factory writers = {},
-                      Log log = {}, QObject* parent = nullptr);
+    AppStore(std::optional<QString> filePath, std::optional<AppState> initialState,
+             const Clock& clock, StateFileWriter::Factory writers = {}, Log log = {},
+             QObject* parent = nullptr);
 
     const AppState& state() const;
     const std::optional<QString>& errorMessage() const;
