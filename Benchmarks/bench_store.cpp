@@ -3,6 +3,7 @@
 #include "Models/StateJson.h"
 #include "StoreFixtures.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -26,7 +27,9 @@ AppState longUsedState() {
 void BM_SaveLongUsedState(benchmark::State& bench) {
     QTemporaryDir dir;
     const ManualClock clock;
-    AppStore store(dir.filePath(QStringLiteral("VeluraTodo/state.json")), longUsedState(), clock);
+    QRandomGenerator random(1);
+    AppStore store(dir.filePath(QStringLiteral("VeluraTodo/state.json")), longUsedState(), clock,
+                   random);
     if (store.errorMessage()) {
         bench.SkipWithError(qPrintable(*store.errorMessage()));
         return;
@@ -53,13 +56,14 @@ BENCHMARK(BM_EncodeLongUsedState)->Unit(benchmark::kMillisecond);
 void BM_LoadLongUsedState(benchmark::State& bench) {
     QTemporaryDir dir;
     const ManualClock clock;
+    QRandomGenerator random(1);
     const QString file = dir.filePath(QStringLiteral("state.json"));
     if (!StoreFixtures::writeFile(file, StoreFixtures::encoded(longUsedState()))) {
         bench.SkipWithError("cannot write the state file");
         return;
     }
     for (auto _ : bench) {
-        AppStore store(file, std::nullopt, clock);
+        AppStore store(file, std::nullopt, clock, random);
         if (store.errorMessage()) {
             bench.SkipWithError(qPrintable(*store.errorMessage()));
             return;

@@ -5,6 +5,7 @@
 #include "Models/Clock.h"
 #include "WidgetBenchmarkMain.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -46,7 +47,8 @@ BENCHMARK(BM_FilterCompletedWithSearch)->Unit(benchmark::kMicrosecond);
 void BM_RebuildListRows(benchmark::State& bench) {
     QTemporaryDir dir;
     const ManualClock clock;
-    AppStore store(dir.filePath(QStringLiteral("state.json")), busyState(), clock);
+    QRandomGenerator random(1);
+    AppStore store(dir.filePath(QStringLiteral("state.json")), busyState(), clock, random);
     TaskListView view(store, {}, clock);
     view.resize(650, 720);
     int tab = 0;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
     instance.listen();
 
     VeluraAppDelegate delegate(options, PlatformServices::create(), Clock::system(),
-                               &presentModally);
+                               *QRandomGenerator::global(), &presentModally);
     instance.onShowRequested = [&delegate] { delegate.showPreview(); };
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &VeluraAppDelegate::applicationWillTerminate);

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -345,7 +346,8 @@ void GlassThemeTest::longStoreErrorWrapsAndPushesTheRowsBelow() {
     file.write("[]");
     file.close();
     const ManualClock clock;
-    AppStore store(file.fileName(), std::nullopt, clock);
+    QRandomGenerator random(1);
+    AppStore store(file.fileName(), std::nullopt, clock, random);
     QVERIFY(store.errorMessage().has_value());
 
     FlightSheet sheet(QStringLiteral("减少热气球"), QString(), QStringLiteral("minus.circle"),

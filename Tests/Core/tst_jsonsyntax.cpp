@@ -3,6 +3,7 @@
 #include "Models/StateJson.h"
 #include "StoreFixtures.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -70,6 +71,7 @@ private Q_SLOTS:
 
 private:
     ManualClock clock;
+    QRandomGenerator random{1};
 };
 
 void JsonSyntaxTest::whatJsonRefusesFailsTheWholeFile_data() {
@@ -234,7 +236,7 @@ void JsonSyntaxTest::titleOfAByteOrderMarkAloneLoads() {
     const QString file = dir.filePath(QStringLiteral("state.json"));
     const QByteArray bytes = withTitle("\"" + bom + "\"");
     QVERIFY(StoreFixtures::writeFile(file, bytes));
-    AppStore store(file, std::nullopt, clock);
+    AppStore store(file, std::nullopt, clock, random);
     QCOMPARE(store.errorMessage(), std::nullopt);
     QCOMPARE(store.state().items.value(0).title, QString(QChar(0xfeff)));
     QCOMPARE(StoreFixtures::readFile(file), bytes);

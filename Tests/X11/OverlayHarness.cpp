@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTextStream>
 #include <QThreadPool>
 #include <QTimer>
@@ -58,11 +59,12 @@ int main(int argc, char** argv) {
     application.setQuitOnLastWindowClosed(false);
 
     const Clock& clock = Clock::system();
+    QRandomGenerator random(1);
     const QString statePath = QDir(*options.qaDirectory).filePath(QStringLiteral("state.json"));
     std::optional<AppState> seed;
     if (!QFileInfo::exists(statePath))
         seed = SampleStates::sampleState(options.qaMode.value_or(QStringLiteral("sample")), clock);
-    AppStore store(statePath, seed, clock);
+    AppStore store(statePath, seed, clock, random);
     PlatformServices platform = PlatformServices::create();
     EditorCoordinator editor(store, *platform.screens, *platform.pointer, *platform.spaces, clock);
     OverlayController overlay(store, editor, false, platform, clock);

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,7 +120,8 @@ private Q_SLOTS:
             const AppState state(slots, {reminder}, false);
             // Only seeds the file: the harness reads it with the real clock.
             const ManualClock clock;
-            AppStore seeded(statePath(), state, clock);
+            QRandomGenerator random(1);
+            AppStore seeded(statePath(), state, clock, random);
             QVERIFY(!seeded.errorMessage());
         }
 

@@ -39,12 +39,13 @@ int delayMs(double seconds) {
 } // namespace
 
 VeluraAppDelegate::VeluraAppDelegate(LaunchOptions options, PlatformServices platform,
-                                     const Clock& clock, RefusalPresenter presentRefusal,
-                                     QObject* parent)
+                                     const Clock& clock, QRandomGenerator& random,
+                                     RefusalPresenter presentRefusal, QObject* parent)
     : QObject(parent)
     , options(std::move(options))
     , platform(std::move(platform))
     , clock(clock)
+    , m_random(random)
     , m_presentRefusal(std::move(presentRefusal)) {}
 
 VeluraAppDelegate::~VeluraAppDelegate() {
@@ -62,7 +63,7 @@ VeluraAppDelegate::~VeluraAppDelegate() {
 
 void VeluraAppDelegate::createStore() {
     if (!options.qaDirectory) {
-        store = std::make_unique<AppStore>(std::nullopt, std::nullopt, clock,
+        store = std::make_unique<AppStore>(std::nullopt, std::nullopt, clock, m_random,
                                            StateFileWriter::Factory{}, &SystemLog::write);
         return;
     }
@@ -70,12 +71,12 @@ void VeluraAppDelegate::createStore() {
     // A test directory is seeded once; later runs keep whatever it holds, also a state file that
     // cannot be looked at right now (the store then refuses it and keeps it).
     if (StateFileIo::presence(path) != StateFileIo::Presence::absent) {
-        store = std::make_unique<AppStore>(path, std::nullopt, clock, StateFileWriter::Factory{},
-                                           &SystemLog::write);
+        store = std::make_unique<AppStore>(path, std::nullopt, clock, m_random,
+                                           StateFileWriter::Factory{}, &SystemLog::write);
         return;
     }
     store = std::make_unique<AppStore>(
-        path, SampleStates::sampleState(sampleMode(options.qaMode), clock), clock);
+        path, SampleStates::sampleState(sampleMode(options.qaMode), clock), clock, m_random);
 }
 
 void VeluraAppDelegate::applicationDidFinishLaunching() {

@@ -23,6 +23,7 @@ class OverlayController;
 class QAction;
 class QMenu;
 class QMenuBar;
+class QRandomGenerator;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -37,11 +38,12 @@ public:
     static constexpr int snapshotDelayMs = 3000;
     static constexpr int reminderPreviewDelayMs = 5000;
 
-    // `options` were parsed before the application object existed; `platform` and `clock` are
-    // the services chosen at start-up; `presentRefusal` tells the user about a refused request
-    // (a modal alert in the app).
+    // `options` were parsed before the application object existed; `platform`, `clock` and
+    // `random` (the store's chance) are the services chosen at start-up; `presentRefusal` tells
+    // the user about a refused request (a modal alert in the app).
     VeluraAppDelegate(LaunchOptions options, PlatformServices platform, const Clock& clock,
-                      RefusalPresenter presentRefusal, QObject* parent = nullptr);
+                      QRandomGenerator& random, RefusalPresenter presentRefusal,
+                      QObject* parent = nullptr);
     ~VeluraAppDelegate() override;
 
     void applicationDidFinishLaunching();
@@ -83,6 +85,7 @@ private:
     LaunchOptions options;
     PlatformServices platform;
     const Clock& clock;
+    QRandomGenerator& m_random;
     RefusalPresenter m_presentRefusal;
 
     std::unique_ptr<AppStore> store;
