@@ -59,7 +59,7 @@ EditorCoordinator::~EditorCoordinator() {
     // The windows are top-level widgets without a parent: they go with their owner, silently.
     for (FlightEditorWindow* window : {editor.data(), list.data(), add.data(), remove.data()}) {
         if (window) {
-            window->delegate = nullptr;
+            window->disconnect(this);
             delete window;
         }
     }
@@ -245,7 +245,7 @@ void EditorCoordinator::openEditor(QWidget* view, const QString& title, QSize si
     dueId.reset();
     if (FlightEditorWindow* old = editor) {
         windowScreens.remove(old);
-        old->delegate = nullptr; // a replaced sheet is not reported through onClose
+        old->disconnect(this); // a replaced sheet is not reported through onClose
         editor = nullptr;
         old->close();
         old->deleteLater();
@@ -262,7 +262,11 @@ FlightEditorWindow* EditorCoordinator::makeWindow(const QString& title, QSize si
                                                   QWidget* content) {
     auto* window = new FlightEditorWindow(title, size, content);
     spaces.joinAllSpaces(*window);
-    window->delegate = this;
+    connect(window, &FlightEditorWindow::closeRequested, this,
+            [this, window](bool* keepOpen) { *keepOpen = !windowShouldClose(window); });
+    connect(window, &FlightEditorWindow::willClose, this,
+            [this, window] { windowWillClose(window); });
+    connect(window, &FlightEditorWindow::moved, this, [this, window] { windowDidMove(window); });
     return window;
 }
 
@@ -365,8 +369,8 @@ void EditorCoordinator::closeEditor() {
 }
 
 void EditorCoordinator::dismiss(FlightEditorWindow* window) {
-    // The close is decided: skip the delegate's question but keep its bookkeeping.
-    window->delegate = nullptr;
+    // The close is decided: skip the question but keep the bookkeeping.
+    window->disconnect(this);
     window->close();
     windowWillClose(window);
 }
@@ -385,7 +389,7 @@ void EditorCoordinator::windowWillClose(FlightEditorWindow* window) {
     if (!window)
         return;
     windowScreens.remove(window);
-    window->delegate = nullptr;
+    window->disconnect(this);
     window->deleteLater();
     if (window == editor) {
         editor = nullptr;

@@ -56,11 +56,6 @@ public:
     void resumeSuspendedEditor();
     void repositionAfterScreenChange();
 
-    // The windows' delegate.
-    bool windowShouldClose(FlightEditorWindow* window);
-    void windowWillClose(FlightEditorWindow* window);
-    void windowDidMove(FlightEditorWindow* window);
-
     FlightEditorWindow* editorWindow() const;
     FlightEditorWindow* listWindow() const;
     FlightEditorWindow* addWindow() const;
@@ -81,6 +76,11 @@ public:
     static constexpr QSize dueSize{500, 290};
 
 private:
+    // What the windows' signals ask and tell.
+    bool windowShouldClose(FlightEditorWindow* window);
+    void windowWillClose(FlightEditorWindow* window);
+    void windowDidMove(FlightEditorWindow* window);
+
     FlightEditorWindow* makeWindow(const QString& title, QSize size, QWidget* content);
     void place(FlightEditorWindow* window, Point near, bool bottom, bool centered);
     bool resolveDueOnClose();
@@ -89,7 +89,7 @@ private:
     void openOther(QPointer<FlightEditorWindow>& slot, QWidget* view, const QString& title,
                    QSize size);
     void raise(FlightEditorWindow* window);
-    // Closes a window without asking the delegate (the caller already decided).
+    // Closes a window without asking (the caller already decided).
     void dismiss(FlightEditorWindow* window);
     void record(FlightEditorWindow* window, std::optional<std::uint32_t> number);
     void setFrame(FlightEditorWindow* window, const Rect& frame);
