@@ -79,7 +79,8 @@ private Q_SLOTS:
         QFETCH(bool, allowed);
         Harness h;
         int starts = 0;
-        h.preview->onStartDesktop = [&] { ++starts; };
+        QObject::connect(h.preview.get(), &FlightPreviewController::startDesktopRequested,
+                         [&] { ++starts; });
         h.preview->allowsDesktop = allowed;
         h.preview->show();
         PreviewWindow* window = h.preview->window();

@@ -93,10 +93,8 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
     m_preview->allowsDesktop = !m_previewOnlyQA;
 
     QPointer<VeluraAppDelegate> self(this);
-    m_preview->onStartDesktop = [self] {
-        if (self)
-            self->startDesktop();
-    };
+    connect(m_preview.get(), &FlightPreviewController::startDesktopRequested, this,
+            &VeluraAppDelegate::startDesktop);
     // These two replace the overlay's own routes, so requests follow the sky; its onClose stays.
     m_editor->onRecall = [self](QUuid id) {
         if (self)
