@@ -13,10 +13,10 @@
 #include "AppMain/SampleStates.h"
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
-#include "Models/Clock.h"
 #include "OverlayController/OverlayController.h"
 #include "OverlayFixtures.h"
 #include "Platform/FixedScreens.h"
+#include "Time/Clock.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

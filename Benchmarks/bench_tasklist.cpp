@@ -2,7 +2,7 @@
 #include "AppViews/TaskListRows.h"
 #include "AppViews/TaskListView.h"
 #include "Fixtures.h"
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 #include "WidgetBenchmarkMain.h"
 
 #include <QRandomGenerator>

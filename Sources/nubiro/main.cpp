@@ -4,8 +4,8 @@
 #include "AppMain/VeluraAppDelegate.h"
 #include "AppStore/StateLocation.h"
 #include "GlassTheme/RefusalAlert.h"
-#include "Models/Clock.h"
 #include "Platform/PlatformServices.h"
+#include "Time/Clock.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,10 +8,10 @@
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightSheet.h"
 #include "GlassTheme/WritingField.h"
-#include "Models/Clock.h"
 #include "Platform/FixedPointer.h"
 #include "Platform/FixedScreens.h"
 #include "Platform/HeadlessSpaces.h"
+#include "Time/Clock.h"
 
 #include <QAbstractButton>
 #include <QDir>

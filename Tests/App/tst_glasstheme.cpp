@@ -1,4 +1,5 @@
 #include "AppViews/ReminderEditorView.h"
+#include "AppViews/StoreError.h"
 #include "AppViews/TaskListView.h"
 #include "AppViews/TodoEditorView.h"
 #include "GlassTheme/FieldLook.h"
@@ -9,7 +10,6 @@
 #include "GlassTheme/FlightSheet.h"
 #include "GlassTheme/GlassCard.h"
 #include "GlassTheme/NumberField.h"
-#include "GlassTheme/StoreError.h"
 #include "GlassTheme/Symbols.h"
 #include "GlassTheme/WritingField.h"
 

@@ -6,11 +6,11 @@
 #include "FlightPreviewController/PreviewWindow.h"
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/FlightSceneView.h"
-#include "Models/Clock.h"
 #include "Platform/FixedPointer.h"
 #include "Platform/FixedScreens.h"
 #include "Platform/HeadlessSpaces.h"
 #include "PresenterFixtures.h"
+#include "Time/Clock.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "AppStore/AppStore.h"
-#include "Models/Clock.h"
 #include "StoreFixtures.h"
+#include "Time/Clock.h"
 
 #include <QDir>
 #include <QRandomGenerator>

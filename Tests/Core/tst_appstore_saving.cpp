@@ -1,7 +1,7 @@
 #include "AppStore/AppStore.h"
 #include "FailingStateFileWriter.h"
-#include "Models/Clock.h"
 #include "StoreFixtures.h"
+#include "Time/Clock.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 #include "AppStore/AppStore.h"
-#include "Models/Clock.h"
 #include "Models/StateJson.h"
 #include "StoreFixtures.h"
+#include "Time/Clock.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>

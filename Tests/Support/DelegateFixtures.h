@@ -1,10 +1,10 @@
 #pragma once
 
 #include "AppMain/VeluraAppDelegate.h"
-#include "Models/Clock.h"
 #include "OverlayFixtures.h"
 #include "Platform/HeadlessOverlayWindows.h"
 #include "ScriptedHotKey.h"
+#include "Time/Clock.h"
 
 #include <QCoreApplication>
 #include <QDir>

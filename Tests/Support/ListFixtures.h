@@ -2,7 +2,7 @@
 
 #include "AppStore/AppStore.h"
 #include "Models/AppState.h"
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -3,7 +3,6 @@
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightScene/FlightScene.h"
-#include "Models/Clock.h"
 #include "OverlayController/OverlayController.h"
 #include "OverlayController/SkyPanel.h"
 #include "Platform/FixedPointer.h"
@@ -14,6 +13,7 @@
 #include "Platform/PointerMonitors.h"
 #include "Platform/SystemEvents.h"
 #include "PresenterFixtures.h"
+#include "Time/Clock.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

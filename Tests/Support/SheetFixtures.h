@@ -2,7 +2,7 @@
 
 #include "AppStore/AppStore.h"
 #include "Fixtures.h"
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 
 #include <QApplication>
 #include <QFile>

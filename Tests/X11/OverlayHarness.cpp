@@ -13,9 +13,9 @@
 #include "AppStore/AppStore.h"
 #include "AppStore/StateLocation.h"
 #include "EditorCoordinator/EditorCoordinator.h"
-#include "Models/Clock.h"
 #include "OverlayController/OverlayController.h"
 #include "Platform/PlatformServices.h"
+#include "Time/Clock.h"
 
 #include <QApplication>
 #include <QDir>

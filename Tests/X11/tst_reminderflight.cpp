@@ -1,7 +1,7 @@
 #include "AppStore/AppStore.h"
 #include "Fixtures.h"
-#include "Models/Clock.h"
 #include "PrivateBus.h"
+#include "Time/Clock.h"
 #include "XDriver.h"
 
 #include <QDBusConnection>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/AppState.h"
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 
 #include <QString>
 

@@ -5,13 +5,13 @@
 #include "AppStore/StateFileIo.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightPreviewController/FlightPreviewController.h"
-#include "Models/Clock.h"
 #include "OverlayController/OverlayController.h"
 #include "Platform/HotKey.h"
 #include "Platform/Pointer.h"
 #include "Platform/Screens.h"
 #include "Platform/Spaces.h"
 #include "Platform/SystemLog.h"
+#include "Time/Clock.h"
 
 #include <QApplication>
 #include <QDir>

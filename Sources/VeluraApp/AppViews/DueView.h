@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 
 #include <QList>
 #include <QUuid>

@@ -2,7 +2,7 @@
 
 #include "AppViews/ReminderDraft.h"
 #include "GlassTheme/FlightSheet.h"
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 
 #include <QUuid>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GlassTheme/FlightSheet.h"
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 
 #include <QList>
 #include <QUuid>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/Clock.h"
 #include "Models/Date.h"
+#include "Time/Clock.h"
 
 #include <QUuid>
 #include <QWidget>

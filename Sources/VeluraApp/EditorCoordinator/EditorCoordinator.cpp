@@ -9,12 +9,12 @@
 #include "AppViews/TaskListView.h"
 #include "AppViews/TodoEditorView.h"
 #include "EditorCoordinator/FlightEditorWindow.h"
-#include "Models/Clock.h"
 #include "Platform/Pointer.h"
 #include "Platform/Screens.h"
 #include "Platform/Spaces.h"
 #include "Platform/WindowActivation.h"
 #include "Scheduling/ScheduleEngine.h"
+#include "Time/Clock.h"
 
 #include <QString>
 

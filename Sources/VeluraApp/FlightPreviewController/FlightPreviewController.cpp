@@ -7,11 +7,11 @@
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/FlightSceneView.h"
 #include "FlightScene/SkyResidents.h"
-#include "Models/Clock.h"
 #include "Platform/Pointer.h"
 #include "Platform/Screens.h"
 #include "Platform/SystemLog.h"
 #include "Platform/WindowActivation.h"
+#include "Time/Clock.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -2,8 +2,8 @@
 
 #include "AppStore/StateFileWriter.h"
 #include "Models/AppState.h"
-#include "Models/Clock.h"
 #include "Models/Date.h"
+#include "Time/Clock.h"
 
 #include <QList>
 #include <QMetaType>
