@@ -117,6 +117,8 @@ OverlayController::~OverlayController() {
     // Their scenes draw with our artwork: they go now, not whenever the event loop runs again.
     for (const QPointer<SkyPanel>& panel : std::as_const(m_closedPanels))
         delete panel.data();
+    for (const QPointer<SkyPanel>& panel : std::as_const(m_heldPanels))
+        delete panel.data();
 }
 
 // ---- on and off ----
