@@ -57,6 +57,20 @@ private Q_SLOTS:
         QVERIFY(old.isNull());
         QVERIFY(!sky.overlay->world().bodies().value(sky.carrying.id).isDragged);
     }
+
+    void aRebuildQueuedBeforeStoppingBringsNothingBack() {
+        Sky sky({OverlayFixtures::mainScreen(), OverlayFixtures::sideScreen()});
+        sky.turnOn();
+        sky.screens->setScreens({OverlayFixtures::mainScreen()});
+        Q_EMIT sky.screens->screensChanged();
+        sky.overlay->stop();
+        sky.settle();
+        QVERIFY(sky.overlay->surfaces().empty());
+        QVERIFY(!sky.overlay->animation());
+        // Nor does a sheet closing, which asks the frame loop to follow.
+        sky.editor->onClose();
+        QVERIFY(!sky.overlay->animation());
+    }
 };
 
 QTEST_MAIN(OverlaySurfacesTest)

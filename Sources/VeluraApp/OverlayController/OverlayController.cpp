@@ -161,6 +161,7 @@ void OverlayController::setDesktopEnabled(bool enabled) {
 }
 
 void OverlayController::stop() {
+    m_stopped = true;
     endPointerGestures();
     stopAnimationTimer();
     if (m_scheduler)
@@ -177,6 +178,8 @@ void OverlayController::stop() {
 // ---- the frame loop ----
 
 void OverlayController::updateAnimation() {
+    if (m_stopped)
+        return;
     const bool mayRun =
         m_desktopEnabled && !m_store.state().isPaused && !m_sleeping && !eligibleSurfaces().empty();
     if (!mayRun) {

@@ -192,4 +192,5 @@ private:
     QList<QPointer<SkyPanel>> m_closedPanels; // closed, waiting for their deferred deletion
     QList<QPointer<SkyPanel>> m_heldPanels;   // closed while a menu was open, not yet deleted
     int m_openMenus = 0;
+    bool m_stopped = false; // stop() is final: nothing brings the panels or the frames back
 };

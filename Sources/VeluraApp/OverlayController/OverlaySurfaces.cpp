@@ -32,6 +32,9 @@ void OverlayController::scheduleRebuild() {
 }
 
 void OverlayController::rebuildScreens() {
+    // A rebuild queued before stop() must not bring the panels back.
+    if (m_stopped)
+        return;
     endPointerGestures();
     closeSurfaces();
     const QList<ScreenInfo> screens = m_platform.screens->screens();
