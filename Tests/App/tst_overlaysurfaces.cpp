@@ -67,9 +67,45 @@ private Q_SLOTS:
         sky.settle();
         QVERIFY(sky.overlay->surfaces().empty());
         QVERIFY(!sky.overlay->animation());
+        QVERIFY(!sky.monitors->globalMonitoring());
         // Nor does a sheet closing, which asks the frame loop to follow.
         sky.editor->onClose();
         QVERIFY(!sky.overlay->animation());
+    }
+
+    void theDesktopsMovesAreHeardOnlyWhileAPanelMayTakeTheMouse() {
+        Sky sky;
+        QVERIFY(!sky.monitors->globalMonitoring()); // floating off
+        sky.windows->compositing = false;
+        sky.turnOn();
+        QVERIFY(!sky.monitors->globalMonitoring()); // refused
+        sky.windows->compositing = true;
+        sky.turnOn();
+        QVERIFY(sky.monitors->globalMonitoring());
+
+        sky.store->setPaused(true);
+        sky.settle();
+        QVERIFY(!sky.monitors->globalMonitoring());
+        sky.store->setPaused(false);
+        sky.settle();
+        QVERIFY(sky.monitors->globalMonitoring());
+
+        sky.overlay->setDesktopEnabled(false);
+        QVERIFY(!sky.monitors->globalMonitoring());
+        sky.turnOn();
+        QVERIFY(sky.monitors->globalMonitoring());
+        // Every screen unplugged: no panel left to take anything.
+        sky.screens->setScreens({});
+        Q_EMIT sky.screens->screensChanged();
+        sky.settle();
+        QVERIFY(!sky.monitors->globalMonitoring());
+        sky.screens->setScreens({OverlayFixtures::mainScreen()});
+        Q_EMIT sky.screens->screensChanged();
+        sky.settle();
+        QVERIFY(sky.monitors->globalMonitoring());
+
+        sky.overlay->stop();
+        QVERIFY(!sky.monitors->globalMonitoring());
     }
 };
 

@@ -178,12 +178,33 @@ private Q_SLOTS:
         QTRY_VERIFY(windows.isOccluded(window));
     }
 
-    void theServerTellsOfEveryMoveAndOfTheButtons() {
+    void theServerTellsOfEveryMoveWhileAskedAndOfTheButtons() {
         moveTo(QPoint(700, 500));
-        QSignalSpy moved(platform.pointerMonitors.get(), &PointerMonitors::globalMouseMoved);
+        PointerMonitors& monitors = *platform.pointerMonitors;
+        QSignalSpy moved(&monitors, &PointerMonitors::globalMouseMoved);
         // A device's motion, as a hand on the mouse makes it (a warp is no motion of a device).
-        run({QStringLiteral("mousemove_relative"), QStringLiteral("20"), QStringLiteral("20")});
+        const auto nudge = [](int by) {
+            run({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QString::number(by),
+                 QString::number(by)});
+        };
+        // Not asked: the server sends nothing that would wake the process.
+        nudge(10);
+        QTest::qWait(300);
+        QCOMPARE(moved.count(), 0);
+
+        monitors.setGlobalMonitoring(true);
+        nudge(10);
         QTRY_VERIFY(moved.count() > 0);
+        monitors.setGlobalMonitoring(false);
+        QTest::qWait(100); // what was sent before the selection went
+        moved.clear();
+        nudge(-10);
+        QTest::qWait(300);
+        QCOMPARE(moved.count(), 0);
+        monitors.setGlobalMonitoring(true);
+        nudge(10);
+        QTRY_VERIFY(moved.count() > 0);
+        monitors.setGlobalMonitoring(false);
         QCOMPARE(platform.pointer->location(), (Point{720, double(screenHeight - 520)}));
         run({QStringLiteral("mousedown"), QStringLiteral("1")});
         QTRY_VERIFY(platform.pointer->pressedMouseButtons() & Pointer::leftButton);

@@ -173,6 +173,7 @@ void OverlayController::stop() {
         disconnect(observer);
     m_observers.clear();
     closeSurfaces();
+    m_platform.pointerMonitors->setGlobalMonitoring(false);
 }
 
 // ---- the frame loop ----
@@ -180,8 +181,12 @@ void OverlayController::stop() {
 void OverlayController::updateAnimation() {
     if (m_stopped)
         return;
-    const bool mayRun =
-        m_desktopEnabled && !m_store.state().isPaused && !m_sleeping && !eligibleSurfaces().empty();
+    const bool paused = m_store.state().isPaused;
+    // Global moves only decide which panel takes the mouse, and every one wakes the process:
+    // they are heard only while a panel may take it.
+    m_platform.pointerMonitors->setGlobalMonitoring(m_desktopEnabled && !paused &&
+                                                    !m_surfaces.empty());
+    const bool mayRun = m_desktopEnabled && !paused && !m_sleeping && !eligibleSurfaces().empty();
     if (!mayRun) {
         stopAnimationTimer();
         for (const Surface& surface : m_surfaces) {
