@@ -6,6 +6,8 @@
 // frameAndPaintSky: a whole frame with the panel's repaint, in processor time of the process (so
 // Qt's helper threads count too); times 30 it is the share of a core the frames take, without
 // what the X server and the compositing manager do.
+// checkSchedule: one run of the one-second schedule (every balloon rescaled, the due list, the
+// reminders' last two seconds), in processor time. Registered last: it may present a due to-do.
 // Argument 0: the sample sky; 1: the stress sky.
 
 #include "AppMain/SampleStates.h"
@@ -144,6 +146,18 @@ void frameAndPaintSky(benchmark::State& state) {
     }
 }
 BENCHMARK(frameAndPaintSky)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void checkSchedule(benchmark::State& state) {
+    FloatingSky& sky = floatingSky(state.range(0) != 0);
+    for (auto _ : state) {
+        sky.clock.nextFrame();
+        const double start = processSeconds();
+        sky.overlay->checkSchedule();
+        state.SetIterationTime(processSeconds() - start);
+    }
+    state.counters["bodies"] = double(sky.overlay->world().bodies().size());
+}
+BENCHMARK(checkSchedule)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -4,9 +4,9 @@
 #include "FlightScene/FlightArt.h"
 #include "FlightScene/FlightScene.h"
 #include "SceneFixtures.h"
+#include "WidgetBenchmarkMain.h"
 #include "World/FlightWorld.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
@@ -129,9 +129,5 @@ BENCHMARK(renderAndPaintStressSky)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchm
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return WidgetBenchmarkMain::run(argc, argv);
 }

@@ -2,8 +2,8 @@
 #include "AppViews/TaskListRows.h"
 #include "AppViews/TaskListView.h"
 #include "Fixtures.h"
+#include "WidgetBenchmarkMain.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -12,14 +12,6 @@ namespace {
 
 constexpr int openTodos = 59;
 constexpr int completedItems = 300;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "bench_tasklist";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 // A full sky of to-dos and a few hundred completed items, the list's heaviest tabs.
 AppState busyState() {
@@ -51,7 +43,6 @@ BENCHMARK(BM_FilterCompletedWithSearch)->Unit(benchmark::kMicrosecond);
 // What a store change costs the open list: subtitle, counts, every row's texts. Switching
 // between the two largest tabs rebuilds everything without touching the file.
 void BM_RebuildListRows(benchmark::State& bench) {
-    application();
     QTemporaryDir dir;
     AppStore store(dir.filePath(QStringLiteral("state.json")), busyState());
     TaskListView view(store, {});
@@ -67,4 +58,6 @@ BENCHMARK(BM_RebuildListRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return WidgetBenchmarkMain::run(argc, argv);
+}

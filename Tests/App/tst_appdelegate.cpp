@@ -8,16 +8,21 @@
 #include "FlightPreviewController/FlightPreviewController.h"
 #include "FlightPreviewController/PreviewWindow.h"
 #include "FlightScene/FlightScene.h"
+#include "FlightScene/FlightSceneView.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/WritingField.h"
+#include "JsonFiles.h"
 #include "Models/Clock.h"
 #include "Models/StateJson.h"
+#include "OverlayController/OverlayController.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
@@ -44,14 +49,70 @@ QAction* statusEntry(const QString& name) {
 }
 
 const QString pendingTip = QStringLiteral("Nubiro · 有一项操作需要检查");
+
+// Fires a timer now: what they do is tested here, not how long they wait.
+void fire(QTimer* timer) {
+    QVERIFY(timer && timer->isActive());
+    QMetaObject::invokeMethod(timer, "timeout");
+}
+
+// The overlay lists its screens; the preview says it is the window.
+bool writtenByTheOverlay(const QJsonObject& diagnostics) {
+    return !diagnostics.value(QStringLiteral("screens")).toArray().isEmpty();
+}
+bool writtenByThePreview(const QJsonObject& diagnostics) {
+    return diagnostics.value(QStringLiteral("mode")) == QLatin1String("windowPreview");
+}
+
+// The preview window is built the first time it is shown.
+bool showing(const FlightPreviewController& preview) {
+    return preview.window() && preview.window()->isVisible();
+}
+
+BalloonSlot firstCarrying(const AppStore& store) {
+    for (const BalloonSlot& slot : store.state().slots) {
+        if (slot.itemId)
+            return slot;
+    }
+    return {};
+}
+
+TaskItem firstReminder(const AppStore& store) {
+    for (const TaskItem& item : store.activeItems()) {
+        if (item.kind == ItemKind::reminder)
+            return item;
+    }
+    return {};
+}
+
+// Tells when a window goes away, and what `probe` said at that moment.
+class HideWatch : public QObject {
+public:
+    HideWatch(QWidget* window, std::function<bool()> probe)
+        : probe(std::move(probe)) {
+        window->installEventFilter(this);
+    }
+    std::optional<bool> seen;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !seen)
+            seen = probe();
+        return false;
+    }
+
+private:
+    std::function<bool()> probe;
+};
 } // namespace
 
 class AppDelegateTest : public QObject {
     Q_OBJECT
 private:
     LaunchedApp launch(const QString& qa, QStringList extra = {},
-                       const std::function<void(ScriptedHotKey&)>& prepare = {}) {
-        return DelegateFixtures::launch(directory, qa, clock, extra, prepare);
+                       const std::function<void(ScriptedHotKey&)>& prepare = {},
+                       bool compositing = true) {
+        return DelegateFixtures::launch(directory, qa, clock, extra, prepare, compositing);
     }
 
     QTemporaryDir directory;
@@ -242,27 +303,146 @@ private Q_SLOTS:
         QCOMPARE(delegate.refusals->size(), 1);
     }
 
-    void aDesktopStartWithTheHotKeyIsNotRefused() {
+    void aDesktopStartWithTheHotKeyMovesTheSkyOntoTheDesktop() {
         auto delegate =
             launch(directory.filePath(QStringLiteral("held")), {QStringLiteral("--desktop")});
         QCOMPARE(delegate.hotKey->calls, (QStringList{"install", "register"}));
         QVERIFY(delegate.refusals->isEmpty());
-        QVERIFY(delegate->previewController()->window()->isVisible());
+        OverlayController& overlay = *delegate->overlayController();
+        FlightPreviewController& preview = *delegate->previewController();
+        QVERIFY(overlay.desktopEnabled());
+        QCOMPARE(overlay.surfaces().size(), std::size_t(1));
+        QVERIFY(overlay.surfaces().front().panel->isVisible());
+        QVERIFY(!showing(preview));
+        QVERIFY(!preview.isAnimating());
+
+        // Again from the menu, after the hot key took it off, with the preview brought back.
+        delegate.hotKey->press();
+        QVERIFY(!overlay.desktopEnabled());
+        preview.show();
+        statusEntry(QStringLiteral("desktopItem"))->trigger();
+        QVERIFY(overlay.desktopEnabled());
+        QVERIFY(!showing(preview));
+        QVERIFY(delegate.refusals->isEmpty());
+    }
+
+    // Without a compositing manager the panels would black out the desktop: the overlay says so
+    // itself, each time, and the sky stays in the preview window.
+    void aDesktopStartWithoutACompositorKeepsThePreview() {
+        auto delegate = launch(directory.filePath(QStringLiteral("opaque")),
+                               {QStringLiteral("--desktop")}, {}, /*compositing=*/false);
+        OverlayController& overlay = *delegate->overlayController();
+        FlightPreviewController& preview = *delegate->previewController();
+        QVERIFY(!overlay.desktopEnabled());
+        QVERIFY(overlay.surfaces().empty());
+        QVERIFY(showing(preview));
+        QVERIFY(preview.isAnimating());
+        QCOMPARE(delegate.refusals->size(), 1);
+        QCOMPARE(delegate.refusals->first().message, QStringLiteral("暂时无法开启桌面漂浮"));
+        QVERIFY(delegate.refusals->first().informativeText.contains(QStringLiteral("窗口合成器")));
+
+        // From the menu with the preview put away, it comes back rather than leaving no sky.
+        preview.hide();
+        statusEntry(QStringLiteral("desktopItem"))->trigger();
+        QVERIFY(!overlay.desktopEnabled());
+        QVERIFY(showing(preview));
+        QCOMPARE(delegate.refusals->size(), 2);
     }
 
     void theHotKeyAndTheHideEntryLeaveThePreviewAlone() {
         auto delegate =
             launch(directory.filePath(QStringLiteral("hide")), {QStringLiteral("--desktop")});
+        OverlayController& overlay = *delegate->overlayController();
         FlightPreviewController& preview = *delegate->previewController();
-        preview.hide();
+        QVERIFY(overlay.desktopEnabled());
+        QPointer<QWidget> panel = overlay.surfaces().front().panel.data();
         delegate.hotKey->press();
+        QVERIFY(!overlay.desktopEnabled());
+        QVERIFY(overlay.surfaces().empty());
+        QVERIFY(!panel || !panel->isVisible());
+        QVERIFY(!showing(preview));
+
+        statusEntry(QStringLiteral("desktopItem"))->trigger();
+        QVERIFY(overlay.desktopEnabled());
         statusEntry(QStringLiteral("hideDesktop"))->trigger();
         QCoreApplication::processEvents();
-        QVERIFY(!preview.window()->isVisible());
+        QVERIFY(!overlay.desktopEnabled());
+        QVERIFY(overlay.surfaces().empty());
+        QVERIFY(!showing(preview));
+
+        // Pressed while floating is off, the hot key changes nothing.
         preview.show();
         delegate.hotKey->press();
         QCoreApplication::processEvents();
-        QVERIFY(preview.window()->isVisible());
+        QVERIFY(showing(preview));
+        QVERIFY(!overlay.desktopEnabled());
+    }
+
+    void requestsGoToThePresenterThatShowsTheSky_data() {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<bool>("floating");
+        for (const char* request : {"recall", "test flight", "diagnostics", "snapshot"}) {
+            QTest::addRow("%s, on the desktop", request) << QString::fromLatin1(request) << true;
+            QTest::addRow("%s, in the preview", request) << QString::fromLatin1(request) << false;
+        }
+    }
+    void requestsGoToThePresenterThatShowsTheSky() {
+        QFETCH(QString, request);
+        QFETCH(bool, floating);
+        const QString name = QStringLiteral("route-%1-%2").arg(request).arg(floating);
+        const QString diagnostics = directory.filePath(name + QStringLiteral("-out/d.json"));
+        const QString snapshot = directory.filePath(name + QStringLiteral("-out/sky.png"));
+        QStringList extra{QStringLiteral("--diagnostics"), diagnostics,
+                          QStringLiteral("--qa-snapshot"), snapshot};
+        if (floating)
+            extra << QStringLiteral("--desktop");
+        auto delegate = launch(directory.filePath(name), extra);
+        OverlayController& overlay = *delegate->overlayController();
+        FlightPreviewController& preview = *delegate->previewController();
+        const AppStore& store = *delegate->appStore();
+        QCOMPARE(overlay.desktopEnabled(), floating);
+        // Put away either way, to see who brings it up.
+        preview.hide();
+        QFile::remove(diagnostics);
+
+        bool reachedOverlay = false;
+        bool reachedPreview = false;
+        if (request == QLatin1String("recall")) {
+            const BalloonSlot slot = firstCarrying(store);
+            QVERIFY(slot.itemId);
+            delegate->recallItem(*slot.itemId);
+            reachedOverlay = overlay.selectedId() == slot.id;
+            reachedPreview = preview.selection() == slot.id;
+        } else if (request == QLatin1String("test flight")) {
+            const TaskItem reminder = firstReminder(store);
+            QVERIFY(!reminder.id.isNull());
+            delegate->previewReminder(reminder.id);
+            const auto flies = [&](const std::optional<PlaneFlight>& plane) {
+                return plane && plane->id == reminder.id;
+            };
+            reachedOverlay = flies(overlay.world().plane());
+            reachedPreview = flies(preview.world().plane());
+        } else if (request == QLatin1String("diagnostics")) {
+            fire(delegate->findChild<QTimer*>(QStringLiteral("diagnosticsTimer")));
+            const QJsonObject written = JsonFiles::readObject(diagnostics);
+            reachedOverlay = writtenByTheOverlay(written);
+            reachedPreview = writtenByThePreview(written);
+        } else {
+            fire(delegate->findChild<QTimer*>(QStringLiteral("snapshotTimer")));
+            const QImage image(snapshot);
+            QVERIFY(!image.isNull());
+            // The overlay takes its screen, the preview its canvas.
+            reachedOverlay = image.size() == QSize(1440, 900);
+            const auto* canvas =
+                preview.window() ? preview.window()->findChild<FlightSceneView*>() : nullptr;
+            reachedPreview = canvas && image.size() == canvas->size();
+        }
+        QCOMPARE(reachedOverlay, floating);
+        QCOMPARE(reachedPreview, !floating);
+        // Only a recall or a test flight in the preview brings the window up.
+        const bool shows = !floating && (request == QLatin1String("recall") ||
+                                         request == QLatin1String("test flight"));
+        QCOMPARE(showing(preview), shows);
     }
 
     void aRoutedRecallBringsThePreviewBack() {
@@ -276,17 +456,40 @@ private Q_SLOTS:
     }
 
     // The sheet opened from the plane hands its save up through the coordinator; the delegate
-    // passes it to the presenters, and the one whose plane opened the sheet relabels that plane
-    // in place (a test flight would start a new one). The overlay joins the preview here.
+    // passes it to both presenters, and the one whose plane opened the sheet relabels that plane
+    // in place (a test flight would start a new one); the other keeps its own.
+    void aReminderSavedFromThePlanesSheetReachesThePresenters_data() {
+        QTest::addColumn<bool>("floating");
+        QTest::addColumn<bool>("pausedAfter");
+        // The preview holds its plane until its next frame; the overlay lets it fly on as soon
+        // as the sheet closes.
+        QTest::newRow("the preview's plane") << false << true;
+        QTest::newRow("the desktop's plane") << true << false;
+    }
     void aReminderSavedFromThePlanesSheetReachesThePresenters() {
-        auto delegate = launch(directory.filePath(QStringLiteral("saved")));
+        QFETCH(bool, floating);
+        QFETCH(bool, pausedAfter);
+        auto delegate = launch(directory.filePath(QStringLiteral("saved-%1").arg(floating)),
+                               floating ? QStringList{QStringLiteral("--desktop")} : QStringList{});
         FlightPreviewController& preview = *delegate->previewController();
+        OverlayController& overlay = *delegate->overlayController();
         EditorCoordinator& editor = *delegate->editorCoordinator();
-        QVERIFY(preview.world().plane());
-        const QUuid starter = preview.starterPlaneIdentifier();
-        QCOMPARE(preview.world().plane()->id, starter);
-        preview.scene().onSelect(starter, true);
-        const PlaneFlight before = *preview.world().plane();
+        QCOMPARE(overlay.desktopEnabled(), floating);
+        const auto planeOf = [&](bool desktop) {
+            return desktop ? overlay.world().plane() : preview.world().plane();
+        };
+        const QUuid starter =
+            floating ? overlay.starterPlaneId() : preview.starterPlaneIdentifier();
+        const QUuid otherStarter =
+            floating ? preview.starterPlaneIdentifier() : overlay.starterPlaneId();
+        const std::optional<PlaneFlight> otherBefore = planeOf(!floating);
+        QVERIFY(planeOf(floating));
+        QCOMPARE(planeOf(floating)->id, starter);
+        if (floating)
+            overlay.surfaces().front().scene->onSelect(starter, true);
+        else
+            preview.scene().onSelect(starter, true);
+        const PlaneFlight before = *planeOf(floating);
         QVERIFY(before.isPaused);
 
         auto* sheet = qobject_cast<ReminderEditorView*>(editor.editorWindow()->content());
@@ -302,9 +505,13 @@ private Q_SLOTS:
         const auto relabelled = [&](const std::optional<PlaneFlight>& plane) {
             return plane && plane->id == saved->id && plane->title == saved->title &&
                    plane->position == before.position && plane->route == before.route &&
-                   plane->isPaused;
+                   plane->isPaused == pausedAfter;
         };
-        QVERIFY(relabelled(preview.world().plane()));
+        QVERIFY(relabelled(planeOf(floating)));
+        // The other presenter heard of it too, and left its own plane alone.
+        QCOMPARE(planeOf(!floating).has_value(), otherBefore.has_value());
+        if (otherBefore)
+            QCOMPARE(planeOf(!floating)->id, otherStarter);
     }
 
     // The sheet's test flight goes the same way up and starts a fresh plane for the reminder.
@@ -334,24 +541,39 @@ private Q_SLOTS:
 
     void shutdownStopsEverythingInOrder_data() {
         QTest::addColumn<bool>("fromTheMenu");
-        QTest::newRow("the application terminates") << false;
-        QTest::newRow("the quit entry") << true;
+        QTest::addColumn<bool>("floating");
+        QTest::newRow("the application terminates") << false << false;
+        QTest::newRow("the quit entry") << true << false;
+        QTest::newRow("the quit entry, floating") << true << true;
     }
     void shutdownStopsEverythingInOrder() {
         QFETCH(bool, fromTheMenu);
+        QFETCH(bool, floating);
+        const QString name = QStringLiteral("%1-%2").arg(fromTheMenu).arg(floating);
         const QString path =
-            directory.filePath(QStringLiteral("out-%1/diagnostics.json").arg(fromTheMenu));
-        auto delegate = launch(directory.filePath(QStringLiteral("shutdown-%1").arg(fromTheMenu)),
-                               {QStringLiteral("--diagnostics"), path});
+            directory.filePath(QStringLiteral("out-%1/diagnostics.json").arg(name));
+        QStringList extra{QStringLiteral("--diagnostics"), path};
+        if (floating)
+            extra << QStringLiteral("--desktop");
+        auto delegate = launch(directory.filePath(QStringLiteral("shutdown-") + name), extra);
         FlightPreviewController& preview = *delegate->previewController();
+        OverlayController& overlay = *delegate->overlayController();
+        QCOMPARE(overlay.desktopEnabled(), floating);
         auto* timer = delegate->findChild<QTimer*>(QStringLiteral("diagnosticsTimer"));
         QVERIFY(timer && timer->isActive());
         QVERIFY(QFile::exists(path)); // written at launch
         QFile::remove(path);
-        bool previewShownAtUnregister = false;
+        // The sky that shows is still up when the hot key goes.
+        bool skyShownAtUnregister = false;
         delegate.hotKey->onUnregister = [&] {
-            previewShownAtUnregister = preview.window()->isVisible();
+            skyShownAtUnregister = floating ? !overlay.surfaces().empty() &&
+                                                  overlay.surfaces().front().panel->isVisible()
+                                            : showing(preview);
         };
+        if (floating)
+            preview.show(); // so that there is a window to close
+        // The overlay stops last: it still runs its schedule while the preview closes.
+        HideWatch previewClosing(preview.window(), [&] { return overlay.scheduler()->isActive(); });
 
         if (fromTheMenu)
             statusEntry(QStringLiteral("quit"))->trigger();
@@ -360,17 +582,21 @@ private Q_SLOTS:
 
         QVERIFY(!timer->isActive());
         // The last diagnostics come from the sky as it still shows.
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QJsonObject values = QJsonDocument::fromJson(file.readAll()).object();
-        QCOMPARE(values.value("visible").toBool(), true);
+        const QJsonObject values = JsonFiles::readObject(path);
+        QCOMPARE(writtenByTheOverlay(values), floating);
+        if (!floating)
+            QCOMPARE(values.value("visible").toBool(), true);
         QCOMPARE(values.value("residentCount").toInt(), 11);
-        // The hot key goes before the preview closes; then the preview stops.
+        // The hot key goes before the preview closes; then the preview stops, then the overlay.
         QCOMPARE(delegate.hotKey->calls,
                  (QStringList{"install", "register", "unregister", "remove"}));
-        QVERIFY(previewShownAtUnregister);
+        QVERIFY(skyShownAtUnregister);
         QVERIFY(!preview.isAnimating());
         QVERIFY(!preview.window()->isVisible());
+        QCOMPARE(previewClosing.seen, std::optional<bool>(true));
+        QVERIFY(!overlay.scheduler()->isActive());
+        QVERIFY(!overlay.animation());
+        QVERIFY(overlay.surfaces().empty());
 
         // Once is enough, whoever asks again.
         delegate->applicationWillTerminate();
@@ -397,6 +623,30 @@ private Q_SLOTS:
         QCOMPARE(status, 0);
         // Through the ordinary shutdown.
         QVERIFY(delegate.hotKey->calls.contains(QStringLiteral("unregister")));
+    }
+
+    void closingThePreviewWithoutATrayWhileFloatingGoesOn() {
+        // The sky on the desktop is the app's face then; the hot key takes it off.
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        QApplication::setQuitOnLastWindowClosed(false);
+        auto delegate = launch(directory.filePath(QStringLiteral("closing-floating")),
+                               {QStringLiteral("--desktop")});
+        QVERIFY(delegate->overlayController()->desktopEnabled());
+        delegate->showPreview();
+        PreviewWindow* preview = delegate->previewController()->window();
+        QVERIFY(preview->isVisible());
+        QTimer::singleShot(0, preview, [preview] {
+            preview->close();
+            // Queued behind whatever the close queued: a quit it asked for has run by then.
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(7); }, Qt::QueuedConnection);
+        });
+        const int status = QCoreApplication::exec();
+        QApplication::setQuitOnLastWindowClosed(true);
+        QCOMPARE(status, 7);
+        QVERIFY(!preview->isVisible());
+        QVERIFY(!delegate.hotKey->calls.contains(QStringLiteral("unregister")));
+        QVERIFY(delegate->overlayController()->desktopEnabled());
     }
 };
 

@@ -168,16 +168,23 @@ private Q_SLOTS:
         QTest::addColumn<bool>("paused");
         QTest::addColumn<bool>("desktop");
         QTest::addColumn<QString>("pauseTitle");
+        QTest::addColumn<bool>("hideFirst");
         QTest::addColumn<bool>("desktopEnabled");
         QTest::newRow("floating, test run")
-            << false << false << QStringLiteral("暂停漂浮") << false;
-        QTest::newRow("paused, test run") << true << false << QStringLiteral("继续漂浮") << false;
-        QTest::newRow("floating, --desktop") << false << true << QStringLiteral("暂停漂浮") << true;
+            << false << false << QStringLiteral("暂停漂浮") << false << false;
+        QTest::newRow("paused, test run")
+            << true << false << QStringLiteral("继续漂浮") << false << false;
+        // Desktop floating is on already: it cannot be started again.
+        QTest::newRow("on the desktop, --desktop")
+            << false << true << QStringLiteral("暂停漂浮") << false << false;
+        QTest::newRow("off the desktop again, --desktop")
+            << false << true << QStringLiteral("暂停漂浮") << true << true;
     }
     void openingTheMenuRefreshesItsEntries() {
         QFETCH(bool, paused);
         QFETCH(bool, desktop);
         QFETCH(QString, pauseTitle);
+        QFETCH(bool, hideFirst);
         QFETCH(bool, desktopEnabled);
         // 59 balloons and one open long-term task: the limit, exactly.
         QList<BalloonSlot> slots;
@@ -185,9 +192,12 @@ private Q_SLOTS:
             slots << Fixtures::emptyBalloon(i % 24);
         TaskItem task = Fixtures::todo(QStringLiteral("长跑"));
         task.kind = ItemKind::longTerm;
-        const QString name = QStringLiteral("full-%1-%2").arg(paused).arg(desktop);
+        const QString name =
+            QStringLiteral("full-%1-%2-%3").arg(paused).arg(desktop).arg(hideFirst);
         writeState(directory.filePath(name), AppState(slots, {task}, paused));
         auto app = launch(name, desktop ? QStringList{QStringLiteral("--desktop")} : QStringList{});
+        if (hideFirst)
+            entry(QStringLiteral("hideDesktop"))->trigger();
 
         openAndClose(statusMenu());
         QCOMPARE(entry(QStringLiteral("countItem"))->text(), QStringLiteral("60 / 60 个飞行物"));

@@ -1,13 +1,11 @@
 #include "Platform/LogindSleepWatch.h"
 #include "Platform/SystemEvents.h"
+#include "PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 // Plays logind on a private bus of the test's own: the machine's logind is never asked.
@@ -35,26 +33,13 @@ class LogindSleepTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() {
-        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+        if (!PrivateBus::available())
             QSKIP("dbus-daemon is not installed");
-        QVERIFY(m_socketDir.isValid());
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--print-address"),
-                        QStringLiteral("--address=unix:dir=") + m_socketDir.path()});
-        QVERIFY(m_daemon.waitForStarted(waitMs));
-        while (!m_daemon.canReadLine())
-            QVERIFY2(m_daemon.waitForReadyRead(waitMs), "the private bus printed no address");
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        QVERIFY(!m_address.isEmpty());
+        m_address = m_bus.start(waitMs);
+        QVERIFY2(!m_address.isEmpty(), "the private bus did not start");
     }
 
-    void cleanupTestCase() {
-        if (m_daemon.state() == QProcess::NotRunning)
-            return;
-        m_daemon.terminate();
-        m_daemon.waitForFinished(waitMs);
-    }
+    void cleanupTestCase() { m_bus.stop(); }
 
     void cleanup() {
         for (const QString& name : std::as_const(m_connections))
@@ -175,8 +160,7 @@ private:
         return [&log](const QString& line) { log << line; };
     }
 
-    QTemporaryDir m_socketDir;
-    QProcess m_daemon;
+    PrivateBus m_bus;
     QString m_address;
     QStringList m_connections;
 };

@@ -34,6 +34,11 @@ AppState validState() {
                         reminder(QStringLiteral("喝水"))},
         false);
 }
+
+AppStore::Log recorder(QStringList& lines) {
+    return [&lines](const QString& line) { lines.append(line); };
+}
+
 // How the store under test is left before the step runs.
 enum class StoreCondition { working, suspended, failingSaves };
 } // namespace
@@ -125,10 +130,12 @@ void AppStoreLoadingTest::validFileLoadsWithoutWriting() {
     QVERIFY(!bytes.isEmpty());
     QVERIFY(writeFile(path(), bytes));
 
-    AppStore store(path());
+    QStringList logged;
+    AppStore store(path(), std::nullopt, Clock::system(), {}, recorder(logged));
     QCOMPARE(store.errorMessage(), std::nullopt);
     QCOMPARE(store.state(), state);
     QCOMPARE(readFile(path()), bytes);
+    QCOMPARE(logged, QStringList());
 
     // Saving works normally afterwards.
     store.setPaused(true);
@@ -138,79 +145,102 @@ void AppStoreLoadingTest::validFileLoadsWithoutWriting() {
 
 void AppStoreLoadingTest::refusedFileIsKeptByteForByte_data() {
     QTest::addColumn<QByteArray>("bytes");
+    // What the one system-log line must say after the path.
+    QTest::addColumn<QString>("reason");
 
-    QTest::newRow("empty file") << QByteArray();
-    QTest::newRow("not JSON") << QByteArrayLiteral("{\"slots\": [");
-    QTest::newRow("JSON array") << QByteArrayLiteral("[]");
-    QTest::newRow("missing key") << QByteArrayLiteral("{\"items\": [], \"slots\": []}");
+    QTest::newRow("empty file") << QByteArray() << QStringLiteral("offset 0: expected a value");
+    QTest::newRow("not JSON") << QByteArrayLiteral("{\"slots\": [")
+                              << QStringLiteral("offset 11: expected a value");
+    QTest::newRow("JSON array") << QByteArrayLiteral("[]") << QStringLiteral("root: not an object");
+    QTest::newRow("missing key") << QByteArrayLiteral("{\"items\": [], \"slots\": []}")
+                                 << QStringLiteral("root.isPaused: missing");
 
     AppState sharedItemId = validState();
     sharedItemId.items[3].id = sharedItemId.items[2].id;
-    QTest::newRow("two items share an id") << encoded(sharedItemId);
+    QTest::newRow("two items share an id")
+        << encoded(sharedItemId) << QStringLiteral("two items share an id");
 
     AppState sharedSlotId = validState();
     sharedSlotId.slots[1].id = sharedSlotId.slots[0].id;
-    QTest::newRow("two balloons share an id") << encoded(sharedSlotId);
+    QTest::newRow("two balloons share an id")
+        << encoded(sharedSlotId) << QStringLiteral("two balloons share an id");
 
     AppState tooMany = stateWithResidents(61, 40);
-    QTest::newRow("61 flying objects") << encoded(tooMany);
+    QTest::newRow("61 flying objects")
+        << encoded(tooMany) << QStringLiteral("more flying objects than the limit");
 
     AppState skin24 = validState();
     skin24.slots[1].skin = 24;
-    QTest::newRow("skin 24") << encoded(skin24);
+    QTest::newRow("skin 24") << encoded(skin24)
+                             << QStringLiteral("a balloon's skin is out of range");
 
     AppState skinNegative = validState();
     skinNegative.slots[0].skin = -1;
-    QTest::newRow("skin -1") << encoded(skinNegative);
+    QTest::newRow("skin -1") << encoded(skinNegative)
+                             << QStringLiteral("a balloon's skin is out of range");
 
     AppState seedHigh = validState();
     seedHigh.slots[1].depthSeed = 1.5;
-    QTest::newRow("depth seed 1.5") << encoded(seedHigh);
+    QTest::newRow("depth seed 1.5")
+        << encoded(seedHigh) << QStringLiteral("a balloon's depth seed is out of range");
 
     AppState seedNegative = validState();
     seedNegative.slots[1].depthSeed = -0.01;
-    QTest::newRow("depth seed below 0") << encoded(seedNegative);
+    QTest::newRow("depth seed below 0")
+        << encoded(seedNegative) << QStringLiteral("a balloon's depth seed is out of range");
 
     AppState twoCarriers = validState();
     twoCarriers.slots[1].itemId = twoCarriers.slots[0].itemId;
-    QTest::newRow("one to-do on two balloons") << encoded(twoCarriers);
+    QTest::newRow("one to-do on two balloons")
+        << encoded(twoCarriers) << QStringLiteral("two balloons carry the same to-do");
 
     AppState stranded = validState();
     stranded.slots[0].itemId = std::nullopt;
-    QTest::newRow("open to-do on no balloon") << encoded(stranded);
+    QTest::newRow("open to-do on no balloon")
+        << encoded(stranded) << QStringLiteral("balloons and open to-dos do not match");
 
     AppState carriesCompleted = validState();
     carriesCompleted.slots[1].itemId = carriesCompleted.items[1].id;
-    QTest::newRow("balloon carries a completed to-do") << encoded(carriesCompleted);
+    QTest::newRow("balloon carries a completed to-do")
+        << encoded(carriesCompleted) << QStringLiteral("balloons and open to-dos do not match");
 
     AppState carriesLongTerm = validState();
     carriesLongTerm.slots[1].itemId = carriesLongTerm.items[2].id;
-    QTest::newRow("balloon carries a long-term task") << encoded(carriesLongTerm);
+    QTest::newRow("balloon carries a long-term task")
+        << encoded(carriesLongTerm) << QStringLiteral("balloons and open to-dos do not match");
 
     AppState carriesNothing = validState();
     carriesNothing.slots[1].itemId = QUuid::createUuid();
-    QTest::newRow("balloon carries an unknown id") << encoded(carriesNothing);
+    QTest::newRow("balloon carries an unknown id")
+        << encoded(carriesNothing) << QStringLiteral("balloons and open to-dos do not match");
 
     AppState blankTitle = validState();
     blankTitle.items[1].title = QStringLiteral(" \n\u3000");
-    QTest::newRow("completed item with a blank title") << encoded(blankTitle);
+    QTest::newRow("completed item with a blank title")
+        << encoded(blankTitle) << QStringLiteral("an item has an empty title");
 
     AppState noRule = validState();
     noRule.items[3].reminder = std::nullopt;
-    QTest::newRow("reminder without a rule") << encoded(noRule);
+    QTest::newRow("reminder without a rule")
+        << encoded(noRule) << QStringLiteral("a reminder has no valid rule");
 
     AppState badRule = validState();
     badRule.items[3].reminder->endMinute = badRule.items[3].reminder->startMinute;
-    QTest::newRow("reminder with an invalid rule") << encoded(badRule);
+    QTest::newRow("reminder with an invalid rule")
+        << encoded(badRule) << QStringLiteral("a reminder has no valid rule");
 }
 
 void AppStoreLoadingTest::refusedFileIsKeptByteForByte() {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
     QVERIFY(writeFile(path(), bytes));
 
-    AppStore store(path());
+    QStringList logged;
+    AppStore store(path(), std::nullopt, Clock::system(), {}, recorder(logged));
     QCOMPARE(store.errorMessage(), std::optional<QString>(loadFailedPrefix + path()));
     QCOMPARE(store.state(), emptyPausedState());
+    // Once, with the reason the user is not shown.
+    QCOMPARE(logged, QStringList{QStringLiteral("State file refused: %1: %2").arg(path(), reason)});
 
     QSignalSpy states(&store, &AppStore::stateChanged);
     // The suspended state has no balloons: the store must not answer with the limit message.
@@ -239,8 +269,11 @@ void AppStoreLoadingTest::refusedFileIsKeptByteForByte() {
 void AppStoreLoadingTest::directoryAtTheStatePathIsRefusedAndKept() {
     QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("state.json/inside")));
 
-    AppStore store(path());
+    QStringList logged;
+    AppStore store(path(), std::nullopt, Clock::system(), {}, recorder(logged));
     QCOMPARE(store.errorMessage(), std::optional<QString>(loadFailedPrefix + path()));
+    QCOMPARE(logged,
+             QStringList{QStringLiteral("State file refused: %1: not a regular file").arg(path())});
     QCOMPARE(store.state(), emptyPausedState());
     store.setPaused(true);
     QCOMPARE(store.errorMessage(), std::optional<QString>(suspended));

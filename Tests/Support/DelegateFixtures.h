@@ -2,9 +2,8 @@
 
 #include "AppMain/VeluraAppDelegate.h"
 #include "Models/Clock.h"
-#include "Platform/FixedPointer.h"
-#include "Platform/FixedScreens.h"
-#include "Platform/HeadlessSpaces.h"
+#include "OverlayFixtures.h"
+#include "Platform/HeadlessOverlayWindows.h"
 #include "ScriptedHotKey.h"
 
 #include <QCoreApplication>
@@ -15,11 +14,12 @@
 
 #include <memory>
 
-// A launched delegate on one 1440 x 900 screen with a hot key the test scripts; refusals are
-// recorded instead of shown.
+// A launched delegate on one 1440 x 900 screen with a compositing manager and a hot key the
+// test scripts; refusals are recorded instead of shown.
 struct LaunchedApp {
     std::unique_ptr<VeluraAppDelegate> delegate;
-    ScriptedHotKey* hotKey = nullptr; // owned by the delegate's services
+    ScriptedHotKey* hotKey = nullptr;          // owned by the delegate's services
+    HeadlessOverlayWindows* windows = nullptr; // likewise
     std::shared_ptr<QList<RefusalAlert>> refusals = std::make_shared<QList<RefusalAlert>>();
 
     VeluraAppDelegate* operator->() const { return delegate.get(); }
@@ -27,21 +27,21 @@ struct LaunchedApp {
 
 namespace DelegateFixtures {
 
-// `prepare` scripts the hot key before start-up registers it.
+// `prepare` scripts the hot key before start-up registers it; without `compositing` desktop
+// floating is refused by the overlay.
 inline LaunchedApp launch(const QTemporaryDir& directory, const QString& qa, const Clock& clock,
                           QStringList extra = {},
-                          const std::function<void(ScriptedHotKey&)>& prepare = {}) {
+                          const std::function<void(ScriptedHotKey&)>& prepare = {},
+                          bool compositing = true) {
     QStringList arguments{QStringLiteral("--qa-directory"), qa};
     arguments += extra;
     const LaunchOptions options =
         LaunchOptions::parse(arguments, directory.filePath(QStringLiteral("daily")));
 
     LaunchedApp app;
-    PlatformServices services;
-    services.screens = std::make_unique<FixedScreens>(QList<ScreenInfo>{
-        FixedScreens::screen(Rect(0, 0, 1440, 900), QStringLiteral("eDP-1"), 25)});
-    services.pointer = std::make_unique<FixedPointer>(Point{720, 450});
-    services.spaces = std::make_unique<HeadlessSpaces>();
+    PlatformServices services = OverlayFixtures::headlessPlatform({OverlayFixtures::mainScreen()},
+                                                                  Point{720, 450}, compositing);
+    app.windows = static_cast<HeadlessOverlayWindows*>(services.overlayWindows.get());
     auto hotKey = std::make_unique<ScriptedHotKey>();
     app.hotKey = hotKey.get();
     if (prepare)

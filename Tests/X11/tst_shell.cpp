@@ -1,9 +1,11 @@
 #include "Fixtures.h"
+#include "JsonFiles.h"
 #include "Models/StateJson.h"
 #include "XDriver.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -15,8 +17,9 @@
 #include <memory>
 
 // The shell on a private X display with a tray (trayer): the status item and its menu, the
-// preview that closes into the tray, one Nubiro per state file, and the hide hot key held by
-// the first Nubiro so that a second one is refused desktop floating.
+// preview that closes into the tray, one Nubiro per state file, the hide hot key held by the
+// first Nubiro so that a second one is refused desktop floating, and desktop floating started
+// from the command line and taken off by the hot key.
 namespace {
 using XDriver::geometryOf;
 using XDriver::run;
@@ -56,6 +59,15 @@ QString windowOf(const QProcess& app, bool large) {
 
 QString previewOf(const QProcess& app) {
     return windowOf(app, true);
+}
+
+// Desktop floating's panels of one process that are mapped, one per screen.
+QStringList panelsOf(const QProcess& app) {
+    const QString out =
+        run({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+             QStringLiteral("--pid"), QString::number(app.processId()), QStringLiteral("--name"),
+             QStringLiteral("^Nubiro · ")});
+    return out.isEmpty() ? QStringList{} : out.split(QLatin1Char('\n'));
 }
 
 // The status item's window inside the tray: its centre on the screen, or none.
@@ -243,6 +255,43 @@ private Q_SLOTS:
         QCOMPARE(QJsonDocument::fromJson(file.readAll()).object().value("visible").toBool(), true);
         // The next Nubiro on that folder runs: nothing of the first is left in the way.
         QVERIFY(!QFile::exists(qa(QStringLiteral("first/state.json.lock"))));
+    }
+
+    void theHotKeyTakesDesktopFloatingOff() {
+        // The first Nubiro is gone, and with it its hold on the keys.
+        const QString path = qa(QStringLiteral("out/desktop.json"));
+        auto desktop =
+            startSeeded(QStringLiteral("desktop"),
+                        {QStringLiteral("--desktop"), QStringLiteral("--diagnostics"), path});
+        QVERIFY(desktop->waitForStarted());
+        QVERIFY2(waitFor(
+                     [&] {
+                         return !JsonFiles::readObject(path)
+                                     .value(QStringLiteral("screens"))
+                                     .toArray()
+                                     .isEmpty();
+                     },
+                     10000),
+                 "the overlay did not report its screens");
+        QVERIFY(waitFor([&] { return !panelsOf(*desktop).isEmpty(); }, 5000));
+        QVERIFY(previewOf(*desktop).isEmpty());
+
+        // From no window of Nubiro's: the keys are grabbed on the root window.
+        run({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+h")});
+        QVERIFY2(waitFor([&] { return panelsOf(*desktop).isEmpty(); }, 5000),
+                 "the panels stayed on the desktop");
+        // The next diagnostics come from the hidden preview, which has no screens of its own.
+        QVERIFY(waitFor(
+            [&] {
+                return JsonFiles::readObject(path).value(QStringLiteral("mode")) ==
+                       QLatin1String("windowPreview");
+            },
+            5000));
+        QVERIFY(JsonFiles::readObject(path).value(QStringLiteral("screens")).toArray().isEmpty());
+        QVERIFY(previewOf(*desktop).isEmpty());
+        QVERIFY(!hasEnded(*desktop));
+        desktop->kill();
+        desktop->waitForFinished();
     }
 
     void withoutATrayClosingThePreviewQuits() {

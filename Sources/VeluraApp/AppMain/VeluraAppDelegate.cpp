@@ -6,10 +6,12 @@
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightPreviewController/FlightPreviewController.h"
 #include "Models/Clock.h"
+#include "OverlayController/OverlayController.h"
 #include "Platform/HotKey.h"
 #include "Platform/Pointer.h"
 #include "Platform/Screens.h"
 #include "Platform/Spaces.h"
+#include "Platform/SystemLog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,26 +49,29 @@ VeluraAppDelegate::VeluraAppDelegate(LaunchOptions options, PlatformServices pla
 
 VeluraAppDelegate::~VeluraAppDelegate() {
     disconnect(m_errorSubscription);
-    // The menus call into everything below; the presenter holds the coordinator, the
+    // The menus call into everything below; the presenters hold the coordinator, the
     // coordinator the store.
     delete m_statusItem;
     m_mainMenu.reset();
     m_statusMenu.reset();
     m_preview.reset();
+    m_overlay.reset();
     m_editor.reset();
     store.reset();
 }
 
 void VeluraAppDelegate::createStore() {
     if (!options.qaDirectory) {
-        store = std::make_unique<AppStore>(std::nullopt, std::nullopt, clock);
+        store = std::make_unique<AppStore>(std::nullopt, std::nullopt, clock,
+                                           StateFileWriter::Factory{}, &SystemLog::write);
         return;
     }
     const QString path = QDir(*options.qaDirectory).filePath(QStringLiteral("state.json"));
     // A test directory is seeded once; later runs keep whatever it holds, also a state file that
     // cannot be looked at right now (the store then refuses it and keeps it).
     if (StateFileIo::presence(path) != StateFileIo::Presence::absent) {
-        store = std::make_unique<AppStore>(path, std::nullopt, clock);
+        store = std::make_unique<AppStore>(path, std::nullopt, clock, StateFileWriter::Factory{},
+                                           &SystemLog::write);
         return;
     }
     store = std::make_unique<AppStore>(
@@ -77,7 +82,9 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
     createStore();
     m_editor = std::make_unique<EditorCoordinator>(*store, *platform.screens, *platform.pointer,
                                                    *platform.spaces, clock);
-    // The overlay is created here, with desktop floating off, once it exists.
+    m_overlay = std::make_unique<OverlayController>(*store, *m_editor, false, platform, clock);
+    // Its own refusal (no compositing manager) is told the way the shell tells its own.
+    m_overlay->presentRefusal = m_presentRefusal;
     m_preview = std::make_unique<FlightPreviewController>(*store, *m_editor, *platform.screens,
                                                           *platform.pointer, clock);
 
@@ -89,6 +96,7 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
         if (self)
             self->startDesktop();
     };
+    // These two replace the overlay's own routes, so requests follow the sky; its onClose stays.
     m_editor->onRecall = [self](QUuid id) {
         if (self)
             self->recallItem(id);
@@ -98,9 +106,11 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
             self->previewReminder(id);
     };
     m_editor->onReminderSaved = [self](QUuid id) {
-        // The overlay hears of it first, once it exists; both presenters always do.
-        if (self && self->m_preview)
-            self->m_preview->reminderSaved(id);
+        // Not routed: whichever presenter's plane opened the sheet relabels it.
+        if (!self)
+            return;
+        self->m_overlay->reminderSaved(id);
+        self->m_preview->reminderSaved(id);
     };
 
     configureMenu();
@@ -124,7 +134,11 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
         m_diagnosticsTimer->start();
     }
     if (const auto path = options.snapshotUrl) {
-        QTimer::singleShot(snapshotDelayMs, this, [this, path] { writeSnapshot(*path); });
+        auto* snapshotTimer = new QTimer(this);
+        snapshotTimer->setObjectName(QStringLiteral("snapshotTimer"));
+        snapshotTimer->setSingleShot(true);
+        connect(snapshotTimer, &QTimer::timeout, this, [this, path] { writeSnapshot(*path); });
+        snapshotTimer->start(snapshotDelayMs);
     }
     if (options.qaDirectory) {
         QTimer::singleShot(reminderPreviewDelayMs, this, &VeluraAppDelegate::previewFirstReminder);
@@ -141,7 +155,7 @@ void VeluraAppDelegate::applicationWillTerminate() {
     if (m_diagnosticsTimer)
         m_diagnosticsTimer->stop();
     // Written by whichever presenter shows the sky, while it still does.
-    if (m_diagnosticsUrl && m_preview)
+    if (m_diagnosticsUrl && m_overlay)
         writeDiagnostics();
     if (m_hideHotKey) {
         platform.hotKey->unregisterKey();
@@ -153,7 +167,8 @@ void VeluraAppDelegate::applicationWillTerminate() {
     }
     if (m_preview)
         m_preview->stop();
-    // The overlay stops here, last.
+    if (m_overlay)
+        m_overlay->stop();
 }
 
 void VeluraAppDelegate::quit() {
@@ -176,6 +191,15 @@ void VeluraAppDelegate::lastWindowClosed() {
 
 // ---- routing ----
 
+bool VeluraAppDelegate::desktopEnabled() const {
+    return m_overlay && m_overlay->desktopEnabled();
+}
+
+void VeluraAppDelegate::setOverlayEnabled(bool enabled) {
+    if (m_overlay)
+        m_overlay->setDesktopEnabled(enabled);
+}
+
 void VeluraAppDelegate::showPreview() {
     // A second start may ask before launching has finished.
     if (m_preview)
@@ -187,9 +211,12 @@ void VeluraAppDelegate::startDesktop() {
         return;
     if (m_hideHotKey) {
         setOverlayEnabled(true);
-        // The overlay may still refuse (no compositing manager): then the preview keeps the sky.
+        // The overlay may still refuse (no compositing manager), with its own alert: then the
+        // sky stays in the preview, as after a refusal for want of the hot key.
         if (desktopEnabled())
             m_preview->hide();
+        else
+            m_preview->show();
         return;
     }
     // Without the hot key nobody could get the sky off the desktop again.
@@ -211,24 +238,40 @@ void VeluraAppDelegate::hideDesktop() {
     setOverlayEnabled(false);
 }
 
-// Recall and reminder previews go to the overlay while desktop floating is on.
+// Whichever presenter shows the sky takes the request; the preview window comes up for a
+// recall or a test flight, so the user sees it happen.
 void VeluraAppDelegate::recallItem(const QUuid& id) {
+    if (desktopEnabled()) {
+        m_overlay->recallItem(id);
+        return;
+    }
     m_preview->show();
     m_preview->recallItem(id);
 }
 
 void VeluraAppDelegate::previewReminder(const QUuid& id) {
+    if (desktopEnabled()) {
+        m_overlay->previewReminder(id);
+        return;
+    }
     m_preview->show();
     m_preview->previewReminder(id);
 }
 
 void VeluraAppDelegate::writeDiagnostics() {
-    if (m_diagnosticsUrl)
+    if (!m_diagnosticsUrl)
+        return;
+    if (desktopEnabled())
+        m_overlay->writeDiagnostics(*m_diagnosticsUrl);
+    else
         m_preview->writeDiagnostics(*m_diagnosticsUrl);
 }
 
 void VeluraAppDelegate::writeSnapshot(const QString& path) {
-    m_preview->snapshot(path);
+    if (desktopEnabled())
+        m_overlay->snapshot(path);
+    else
+        m_preview->snapshot(path);
 }
 
 void VeluraAppDelegate::previewFirstReminder() {

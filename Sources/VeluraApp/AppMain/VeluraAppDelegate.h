@@ -19,6 +19,7 @@ class AppStore;
 class Clock;
 class EditorCoordinator;
 class FlightPreviewController;
+class OverlayController;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -54,14 +55,15 @@ public:
 
     AppStore* appStore() const { return store.get(); }
     EditorCoordinator* editorCoordinator() const { return m_editor.get(); }
+    OverlayController* overlayController() const { return m_overlay.get(); }
     FlightPreviewController* previewController() const { return m_preview.get(); }
     const PlatformServices& services() const { return platform; }
 
 private:
-    // Desktop floating is wired in here: the overlay's desktopEnabled.
-    bool desktopEnabled() const { return false; }
-    // ...and here: the overlay's setDesktopEnabled. Until then the preview keeps the sky.
-    void setOverlayEnabled(bool) {}
+    // Desktop floating is on: the overlay shows the sky and takes the routed requests.
+    bool desktopEnabled() const;
+    // Serves the menu's start and hide entries and the hot key.
+    void setOverlayEnabled(bool enabled);
 
     void createStore();
     void configureMenu();
@@ -85,7 +87,7 @@ private:
 
     std::unique_ptr<AppStore> store;
     std::unique_ptr<EditorCoordinator> m_editor;
-    // m_overlay (desktop floating) comes here, between the coordinator and the preview.
+    std::unique_ptr<OverlayController> m_overlay;
     std::unique_ptr<FlightPreviewController> m_preview;
     QSystemTrayIcon* m_statusItem = nullptr;
     // The status item's menu and the main menu, which the application itself would hold.

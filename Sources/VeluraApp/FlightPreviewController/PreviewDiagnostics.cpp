@@ -3,37 +3,14 @@
 
 #include "FlightPreviewController/PreviewWindow.h"
 #include "FlightScene/FlightSceneView.h"
+#include "FlightScene/SkyExportFiles.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
 
-namespace {
-// Creates the file's folder with every missing parent; the reason when that fails.
-std::optional<QString> makeParentFolder(const QString& path) {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (QDir().mkpath(folder))
-        return std::nullopt;
-    return QStringLiteral("The folder “%1” could not be created.").arg(folder);
-}
-
-// Writes in place (no temporary file); the reason when that fails.
-std::optional<QString> writeFile(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QStringLiteral("“%1”: %2").arg(path, file.errorString());
-    if (file.write(data) != data.size())
-        return QStringLiteral("“%1”: %2").arg(path, file.errorString());
-    if (!file.flush())
-        return QStringLiteral("“%1”: %2").arg(path, file.errorString());
-    return std::nullopt;
-}
-} // namespace
+using SkyExportFiles::makeParentFolder;
 
 QJsonObject FlightPreviewController::diagnostics() const {
     const auto& plane = sky.plane();
@@ -59,7 +36,7 @@ void FlightPreviewController::writeDiagnostics(const QString& path) {
     const QByteArray data = QJsonDocument(diagnostics()).toJson(QJsonDocument::Indented);
     std::optional<QString> failure = makeParentFolder(path);
     if (!failure)
-        failure = writeFile(path, data);
+        failure = SkyExportFiles::writeInPlace(path, data);
     if (failure && log)
         log(QStringLiteral("Preview diagnostics: %1").arg(*failure));
 }
@@ -71,14 +48,12 @@ void FlightPreviewController::snapshot(const QString& path) {
     if (image.isNull())
         return;
     // Encoded first, so a failed encoding leaves no folder behind.
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG") || png.isEmpty())
+    const QByteArray png = SkyExportFiles::encodePng(image);
+    if (png.isEmpty())
         return;
     std::optional<QString> failure = makeParentFolder(path);
     if (!failure)
-        failure = writeFile(path, png);
+        failure = SkyExportFiles::writeInPlace(path, png);
     if (failure && log)
         log(QStringLiteral("Preview snapshot: %1").arg(*failure));
 }

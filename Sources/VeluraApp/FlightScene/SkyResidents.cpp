@@ -12,13 +12,9 @@ QHash<QUuid, TaskItem> itemsById(const AppState& state) {
     return items;
 }
 
-Wanted upsertWanted(FlightWorld& world, const AppState& state, const QList<TaskItem>& activeItems,
-                    const QHash<QUuid, TaskItem>& items, Date now, bool starterAirshipUsed,
-                    const QUuid& starterAirshipId) {
-    Wanted wanted;
-    wanted.starterAirshipUsed = starterAirshipUsed;
+void upsertBalloons(FlightWorld& world, const AppState& state, const QHash<QUuid, TaskItem>& items,
+                    Date now) {
     for (const BalloonSlot& slot : state.slots) {
-        wanted.ids.insert(slot.id);
         std::optional<Date> deadline;
         if (slot.itemId) {
             if (const auto item = items.constFind(*slot.itemId); item != items.cend())
@@ -27,6 +23,16 @@ Wanted upsertWanted(FlightWorld& world, const AppState& state, const QList<TaskI
         const double scale = ScheduleEngine::scale(deadline, now, slot.resolvedDepthSeed());
         world.upsert(slot.id, FlightKind::balloon, slot.skin, slot.itemId, scale);
     }
+}
+
+Wanted upsertWanted(FlightWorld& world, const AppState& state, const QList<TaskItem>& activeItems,
+                    const QHash<QUuid, TaskItem>& items, Date now, bool starterAirshipUsed,
+                    const QUuid& starterAirshipId) {
+    Wanted wanted;
+    wanted.starterAirshipUsed = starterAirshipUsed;
+    upsertBalloons(world, state, items, now);
+    for (const BalloonSlot& slot : state.slots)
+        wanted.ids.insert(slot.id);
     for (const TaskItem& item : activeItems) {
         if (item.kind != ItemKind::longTerm)
             continue;

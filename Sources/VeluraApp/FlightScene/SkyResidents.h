@@ -23,6 +23,11 @@ constexpr int flyingLimit = 60;
 // Every item of the state, open and completed, by id.
 QHash<QUuid, TaskItem> itemsById(const AppState& state);
 
+// Puts one balloon per slot into `world`, each as near as its to-do's deadline makes it at `now`
+// (new ones where the world places them, known ones with their new skin, item and target scale).
+void upsertBalloons(FlightWorld& world, const AppState& state, const QHash<QUuid, TaskItem>& items,
+                    Date now);
+
 struct Wanted {
     QSet<QUuid> ids;
     bool starterAirshipUsed = false; // a long-term task has been seen: the demo airship is done

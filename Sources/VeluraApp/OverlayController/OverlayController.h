@@ -56,6 +56,8 @@ public:
     static constexpr double maximumStep = 0.08;
     static constexpr std::size_t recordedFrames = 600;
     static constexpr int scheduleIntervalMs = 1000;
+    // After a change of desktop, the selection's screen is looked at again this much later.
+    static constexpr int spaceFollowUpMs = 300;
 
     // The shell passes `enabled` false and turns floating on with setDesktopEnabled.
     OverlayController(AppStore& store, EditorCoordinator& editor, bool enabled,
@@ -79,6 +81,9 @@ public:
 
     // One frame; the frame timer calls it, tests and benchmarks call it with a clock they advance.
     void tick();
+    // The schedule step; the scheduler calls it every second, tests call it with a clock they
+    // advance.
+    void checkSchedule();
 
     // Who tells the user that floating was refused; the modal alert unless replaced.
     RefusalPresenter presentRefusal;
@@ -108,6 +113,9 @@ public:
     bool starterAirshipUsed() const { return m_starterAirshipUsed; }
     const QSet<QUuid>& residentIds() const { return m_residentIds; }
     const QList<std::pair<QUuid, Date>>& reminderQueue() const { return m_reminderQueue; }
+    std::optional<QUuid> dueId() const { return m_dueId; }
+    Date lastScheduleCheck() const { return m_lastScheduleCheck; }
+    bool sleeping() const { return m_sleeping; }
 
 private:
     // Surfaces and the pointer (OverlaySurfaces.cpp).
@@ -141,7 +149,8 @@ private:
     void dropped(const QUuid& id);
 
     // The one-second schedule and the system's news (OverlaySchedule.cpp).
-    void checkSchedule();
+    void detectReminders(Date now);
+    void presentDue(const TaskItem& item, const Surface& surface);
     void sleep();
     void wake();
     void spaceChanged();

@@ -2,6 +2,7 @@
 #include "OverlayController/OverlayController.h"
 
 #include "AppStore/AppStore.h"
+#include "FlightScene/SkyExportFiles.h"
 #include "OverlayController/FrameStatistics.h"
 #include "OverlayController/SkyPanel.h"
 #include "OverlayController/SkyView.h"
@@ -9,10 +10,6 @@
 #include "Platform/PlatformServices.h"
 #include "Platform/Spaces.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,13 +29,9 @@ QJsonValue milliseconds(std::optional<double> value, double factor) {
     return value ? QJsonValue(*value * factor) : QJsonValue(0);
 }
 
-std::optional<QString> makeParentFolder(const QString& path) {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (QDir().mkpath(folder))
-        return std::nullopt;
-    return QStringLiteral("The folder “%1” could not be created.").arg(folder);
-}
 } // namespace
+
+using SkyExportFiles::makeParentFolder;
 
 QJsonObject OverlayController::diagnostics() const {
     // Every point whose window is asked for, in one question to the window system.
@@ -141,15 +134,10 @@ void OverlayController::snapshot(const QString& path) {
         return;
     std::optional<QString> failure = makeParentFolder(path);
     if (!failure) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG") || png.isEmpty())
+        const QByteArray png = SkyExportFiles::encodePng(image);
+        if (png.isEmpty())
             return;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(png) != png.size() || !file.flush())
-            failure = QStringLiteral("“%1”: %2").arg(path, file.errorString());
+        failure = SkyExportFiles::writeInPlace(path, png);
     }
     if (failure && log)
         log(QStringLiteral("Snapshot: %1").arg(*failure));

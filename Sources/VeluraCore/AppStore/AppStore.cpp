@@ -31,13 +31,14 @@ int residentCountOf(const AppState& state) {
 } // namespace
 
 AppStore::AppStore(std::optional<QString> filePath, std::optional<AppState> initialState,
-                   const Clock& clock, StateFileWriter::Factory writers, QObject* parent)
+                   const Clock& clock, StateFileWriter::Factory writers, Log log, QObject* parent)
     : QObject(parent)
     , m_state(initialState ? std::move(*initialState) : AppState(std::nullopt, {}, false))
     , m_filePath(
           QFileInfo(filePath ? *filePath : StateLocation::defaultStateFile()).absoluteFilePath())
     , m_clock(clock)
-    , m_writers(writers ? std::move(writers) : StateFileWriter::Factory(&SaveFileWriter::create)) {
+    , m_writers(writers ? std::move(writers) : StateFileWriter::Factory(&SaveFileWriter::create))
+    , m_log(std::move(log)) {
     qRegisterMetaType<AppState>();
     qRegisterMetaType<std::optional<QString>>();
 
@@ -98,8 +99,12 @@ void AppStore::load() {
         assignState(loaded);
         // Only now that the file is known good may whole copies left by a killed save go.
         StateFileIo::removeLeftoverTemporaries(m_filePath);
-    } catch (const std::exception&) {
-        // The reason is not shown; the file stays exactly as it is for the rest of the run.
+    } catch (const std::exception& error) {
+        // The user is only told which file; the reason goes to the log, so a refused file can be
+        // diagnosed. The file stays exactly as it is for the rest of the run.
+        if (m_log)
+            m_log(QStringLiteral("State file refused: %1: %2")
+                      .arg(m_filePath, QString::fromUtf8(error.what())));
         m_loadFailed = true;
         assignState(AppState(QList<BalloonSlot>{}, {}, true));
         assignErrorMessage(loadFailedMessage + m_filePath);

@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // The one store of the application: owns the current state, loads and validates the state file
@@ -23,12 +24,16 @@ public:
     // The most flying objects there may be: every balloon plus every open long-term task.
     static constexpr int capacity = 60;
 
+    // Where the reason a state file was refused goes (the system log in the app): the user's
+    // message only names the file.
+    using Log = std::function<void(const QString& line)>;
+
     // filePath none = the default location (StateLocation::defaultStateFile()). `writers` makes
-    // the writer of each save; none = the real one (SaveFileWriter).
+    // the writer of each save; none = the real one (SaveFileWriter). `log` none = not logged.
     explicit AppStore(std::optional<QString> filePath = std::nullopt,
                       std::optional<AppState> initialState = std::nullopt,
                       const Clock& clock = Clock::system(), StateFileWriter::Factory writers = {},
-                      QObject* parent = nullptr);
+                      Log log = {}, QObject* parent = nullptr);
 
     const AppState& state() const;
     const std::optional<QString>& errorMessage() const;
@@ -77,6 +82,7 @@ private:
     bool m_loadFailed = false;
     const Clock& m_clock;
     StateFileWriter::Factory m_writers;
+    Log m_log;
 };
 
 Q_DECLARE_METATYPE(AppState)

@@ -19,14 +19,11 @@ class ManualClock : public Clock {
 public:
     explicit ManualClock(Date start = Date{800000000.0}, double uptime = 1000.0)
         : wall(start)
-        , monotonic(uptime)
-    {
-    }
+        , monotonic(uptime) {}
     Date now() const override { return wall; }
     double uptime() const override { return monotonic; }
 
-    void advance(double seconds)
-    {
+    void advance(double seconds) {
         wall = wall + seconds;
         monotonic += seconds;
     }
