@@ -89,6 +89,10 @@ private Q_SLOTS:
         sky.store->setPaused(false);
         sky.settle();
         QVERIFY(sky.monitors->globalMonitoring());
+        Q_EMIT sky.platform.systemEvents->willSleep();
+        QVERIFY(!sky.monitors->globalMonitoring());
+        Q_EMIT sky.platform.systemEvents->didWake();
+        QVERIFY(sky.monitors->globalMonitoring());
 
         sky.overlay->setDesktopEnabled(false);
         QVERIFY(!sky.monitors->globalMonitoring());

@@ -184,7 +184,7 @@ void OverlayController::updateAnimation() {
     const bool paused = m_store.state().isPaused;
     // Global moves only decide which panel takes the mouse, and every one wakes the process:
     // they are heard only while a panel may take it.
-    m_platform.pointerMonitors->setGlobalMonitoring(m_desktopEnabled && !paused &&
+    m_platform.pointerMonitors->setGlobalMonitoring(m_desktopEnabled && !paused && !m_sleeping &&
                                                     !m_surfaces.empty());
     const bool mayRun = m_desktopEnabled && !paused && !m_sleeping && !eligibleSurfaces().empty();
     if (!mayRun) {
