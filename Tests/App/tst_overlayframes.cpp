@@ -401,6 +401,21 @@ private Q_SLOTS:
         QVERIFY(sky.logged.isEmpty());
     }
 
+    void aPanelHiddenByThePauseCountsAsOccluded() {
+        Sky sky;
+        sky.turnOn();
+        sky.store->setPaused(true);
+        sky.settle();
+        const QJsonArray screens = sky.overlay->diagnostics().value("screens").toArray();
+        QCOMPARE(screens.size(), 1);
+        QCOMPARE(screens.at(0).toObject().value("occluded"), QJsonValue(true));
+        sky.store->setPaused(false);
+        sky.settle();
+        QCOMPARE(sky.overlay->diagnostics().value("screens").toArray().at(0).toObject().value(
+                     "occluded"),
+                 QJsonValue(false));
+    }
+
     void theRenderDurationsAreRecordedForEveryPass() {
         Sky sky;
         const std::int64_t before = sky.overlay->renderedFrames();

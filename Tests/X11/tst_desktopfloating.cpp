@@ -178,12 +178,29 @@ private Q_SLOTS:
         QTRY_VERIFY(windows.isOccluded(window));
     }
 
-    void theServerTellsOfEveryMoveAndOfTheButtons() {
+    void theServerTellsOfEveryMoveWhileAskedAndOfTheButtons() {
         moveTo(QPoint(700, 500));
-        QSignalSpy moved(platform.pointerMonitors.get(), &PointerMonitors::globalMouseMoved);
-        // A device's motion, as a hand on the mouse makes it (a warp is no motion of a device).
-        run({QStringLiteral("mousemove_relative"), QStringLiteral("20"), QStringLiteral("20")});
-        QTRY_VERIFY(moved.count() > 0);
+        PointerMonitors& monitors = *platform.pointerMonitors;
+        QSignalSpy moved(&monitors, &PointerMonitors::globalMouseMoved);
+        // Whether a device's motion (as a hand on the mouse makes it; a warp is no motion of a
+        // device) is heard with global monitoring set so.
+        const auto hearsMoves = [&](bool monitoring, int by) {
+            monitors.setGlobalMonitoring(monitoring);
+            QTest::qWait(100); // what the server sent before a selection was taken back
+            moved.clear();
+            run({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QString::number(by),
+                 QString::number(by)});
+            if (monitoring)
+                return QTest::qWaitFor([&] { return moved.count() > 0; }, 5000);
+            QTest::qWait(300);
+            return moved.count() > 0;
+        };
+        // Not asked: the server sends nothing that would wake the process.
+        QVERIFY(!hearsMoves(false, 10));
+        QVERIFY(hearsMoves(true, 10));
+        QVERIFY(!hearsMoves(false, -10));
+        QVERIFY(hearsMoves(true, 10));
+        monitors.setGlobalMonitoring(false);
         QCOMPARE(platform.pointer->location(), (Point{720, double(screenHeight - 520)}));
         run({QStringLiteral("mousedown"), QStringLiteral("1")});
         QTRY_VERIFY(platform.pointer->pressedMouseButtons() & Pointer::leftButton);

@@ -117,6 +117,8 @@ OverlayController::~OverlayController() {
     // Their scenes draw with our artwork: they go now, not whenever the event loop runs again.
     for (const QPointer<SkyPanel>& panel : std::as_const(m_closedPanels))
         delete panel.data();
+    for (const QPointer<SkyPanel>& panel : std::as_const(m_heldPanels))
+        delete panel.data();
 }
 
 // ---- on and off ----
@@ -159,6 +161,7 @@ void OverlayController::setDesktopEnabled(bool enabled) {
 }
 
 void OverlayController::stop() {
+    m_stopped = true;
     endPointerGestures();
     stopAnimationTimer();
     if (m_scheduler)
@@ -170,13 +173,20 @@ void OverlayController::stop() {
         disconnect(observer);
     m_observers.clear();
     closeSurfaces();
+    m_platform.pointerMonitors->setGlobalMonitoring(false);
 }
 
 // ---- the frame loop ----
 
 void OverlayController::updateAnimation() {
-    const bool mayRun =
-        m_desktopEnabled && !m_store.state().isPaused && !m_sleeping && !eligibleSurfaces().empty();
+    if (m_stopped)
+        return;
+    const bool paused = m_store.state().isPaused;
+    // Global moves only decide which panel takes the mouse, and every one wakes the process:
+    // they are heard only while a panel may take it.
+    m_platform.pointerMonitors->setGlobalMonitoring(m_desktopEnabled && !paused && !m_sleeping &&
+                                                    !m_surfaces.empty());
+    const bool mayRun = m_desktopEnabled && !paused && !m_sleeping && !eligibleSurfaces().empty();
     if (!mayRun) {
         stopAnimationTimer();
         for (const Surface& surface : m_surfaces) {

@@ -124,6 +124,7 @@ private:
     Surface makeSurface(const ScreenInfo& screen);
     void installSceneCallbacks(const Surface& surface);
     void closeSurfaces();
+    void deleteClosedPanels();
     std::vector<Surface> eligibleSurfaces() const;
     std::optional<Surface> pointerSurface() const;
     void refreshPointerPassThrough();
@@ -198,4 +199,7 @@ private:
 
     bool m_rebuildQueued = false;             // screen changes of one event-loop turn rebuild once
     QList<QPointer<SkyPanel>> m_closedPanels; // closed, waiting for their deferred deletion
+    QList<QPointer<SkyPanel>> m_heldPanels;   // closed while a menu was open, not yet deleted
+    int m_openMenus = 0;
+    bool m_stopped = false; // stop() is final: nothing brings the panels or the frames back
 };

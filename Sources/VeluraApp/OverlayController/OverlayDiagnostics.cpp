@@ -54,8 +54,9 @@ QJsonObject OverlayController::diagnostics() const {
         entry.insert(QStringLiteral("height"), screen.frame.height());
         entry.insert(QStringLiteral("ignoresMouseEvents"), !panel || panel->ignoresMouseEvents());
         entry.insert(QStringLiteral("name"), screen.name);
-        entry.insert(QStringLiteral("occluded"),
-                     !panel || m_platform.overlayWindows->isOccluded(*panel));
+        // A hidden panel (paused, asleep) is not visible either.
+        entry.insert(QStringLiteral("occluded"), !panel || !panel->isVisible() ||
+                                                     m_platform.overlayWindows->isOccluded(*panel));
         entry.insert(QStringLiteral("scale"), screen.backingScale);
         entry.insert(QStringLiteral("width"), screen.frame.width());
         entry.insert(QStringLiteral("windowNumber"), qint64(panel ? panel->windowNumber() : 0));

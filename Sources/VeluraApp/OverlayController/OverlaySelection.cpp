@@ -164,6 +164,7 @@ void OverlayController::planeReleased() {
 }
 
 void OverlayController::menuBegan(const QUuid& id, bool isPlane) {
+    ++m_openMenus;
     m_editor.closeEditor();
     releaseSelection();
     // Holds the object still while its menu is open.
@@ -174,10 +175,13 @@ void OverlayController::menuBegan(const QUuid& id, bool isPlane) {
 }
 
 void OverlayController::menuEnded(const QUuid& id, bool isPlane) {
+    m_openMenus = std::max(m_openMenus - 1, 0);
     if (isPlane)
         m_world.resumePlane();
     else
         m_world.endDrag(id);
+    // Outside the menu's loop now: panels closed meanwhile go once this mouse event is done.
+    deleteClosedPanels();
 }
 
 bool OverlayController::grab(const QUuid& id, const QPointer<SkyPanel>& panel) {

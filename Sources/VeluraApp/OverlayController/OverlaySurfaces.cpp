@@ -15,6 +15,8 @@
 
 #include <QMetaObject>
 
+#include <utility>
+
 void OverlayController::scheduleRebuild() {
     // One display change arrives as several screen signals: rebuild once, after all of them.
     if (m_rebuildQueued)
@@ -30,6 +32,9 @@ void OverlayController::scheduleRebuild() {
 }
 
 void OverlayController::rebuildScreens() {
+    // A rebuild queued before stop() must not bring the panels back.
+    if (m_stopped)
+        return;
     endPointerGestures();
     closeSurfaces();
     const QList<ScreenInfo> screens = m_platform.screens->screens();
@@ -108,9 +113,22 @@ void OverlayController::closeSurfaces() {
         if (!surface.panel)
             continue;
         surface.panel->close();
+        m_heldPanels.append(surface.panel);
+    }
+    deleteClosedPanels();
+}
+
+void OverlayController::deleteClosedPanels() {
+    // An open menu's own event loop would carry out a deferred deletion at once, freeing the
+    // panel, and the menu with it, under the menu's exec: they wait until the last menu closes.
+    if (m_openMenus > 0)
+        return;
+    for (const QPointer<SkyPanel>& panel : std::exchange(m_heldPanels, {})) {
+        if (!panel)
+            continue;
         // Later: a panel may be closed from within one of its own events.
-        surface.panel->deleteLater();
-        m_closedPanels.append(surface.panel);
+        panel->deleteLater();
+        m_closedPanels.append(panel);
     }
 }
 

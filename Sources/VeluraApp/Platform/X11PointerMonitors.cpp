@@ -16,21 +16,29 @@ X11PointerMonitors::X11PointerMonitors(QObject* parent)
     if (!input || !input->present)
         return;
     inputOpcode = input->major_opcode;
-    // Qt has already announced the X Input version it speaks (2.2), which raw events need.
-    // Qt selects its own root-window events for all devices; this selection is for the master
-    // devices only, so it adds to Qt's instead of replacing it.
-    struct {
-        xcb_input_event_mask_t header;
-        std::uint32_t bits;
-    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
-    xcb_input_xi_select_events(c, X11Connection::rootWindow(c), 1, &mask.header);
-    xcb_flush(c);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 X11PointerMonitors::~X11PointerMonitors() {
     if (inputOpcode && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+void X11PointerMonitors::monitorGlobally(bool monitoring) {
+    xcb_connection_t* c = X11Connection::current();
+    if (!c || !inputOpcode)
+        return;
+    // Qt has already announced the X Input version it speaks (2.2), which raw events need.
+    // Qt selects its own root-window events for all devices; this selection is for the master
+    // devices only, so it adds to Qt's instead of replacing it, and an empty mask takes back
+    // ours alone.
+    struct {
+        xcb_input_event_mask_t header;
+        std::uint32_t bits;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           monitoring ? std::uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_MOTION) : 0};
+    xcb_input_xi_select_events(c, X11Connection::rootWindow(c), 1, &mask.header);
+    xcb_flush(c);
 }
 
 bool X11PointerMonitors::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
