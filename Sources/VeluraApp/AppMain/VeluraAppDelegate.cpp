@@ -50,15 +50,6 @@ VeluraAppDelegate::VeluraAppDelegate(LaunchOptions options, PlatformServices pla
 
 VeluraAppDelegate::~VeluraAppDelegate() {
     disconnect(m_errorSubscription);
-    // The menus call into everything below; the presenters hold the coordinator, the
-    // coordinator the store.
-    delete m_statusItem;
-    m_mainMenu.reset();
-    m_statusMenu.reset();
-    m_preview.reset();
-    m_overlay.reset();
-    m_editor.reset();
-    store.reset();
 }
 
 void VeluraAppDelegate::createStore() {

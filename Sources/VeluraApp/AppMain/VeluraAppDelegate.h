@@ -88,14 +88,18 @@ private:
     QRandomGenerator& m_random;
     RefusalPresenter m_presentRefusal;
 
+    // Declared in the order they are built, so they go in reverse: the status item and the
+    // menus call into everything above them, the presenters hold the coordinator, the
+    // coordinator the store.
     std::unique_ptr<AppStore> store;
     std::unique_ptr<EditorCoordinator> m_editor;
     std::unique_ptr<OverlayController> m_overlay;
     std::unique_ptr<FlightPreviewController> m_preview;
-    QSystemTrayIcon* m_statusItem = nullptr;
     // The status item's menu and the main menu, which the application itself would hold.
     std::unique_ptr<QMenu> m_statusMenu;
     std::unique_ptr<QMenuBar> m_mainMenu;
+    // Also a child of the delegate, so it can be found by name; it leaves its parent first.
+    std::unique_ptr<QSystemTrayIcon> m_statusItem;
     QAction* m_pauseItem = nullptr;
     QAction* m_countItem = nullptr;
     QAction* m_desktopItem = nullptr;
