@@ -233,41 +233,50 @@ void FlightScene::prepareDrawing() {
         fire(onNeedsDisplay, changed);
 }
 
-void FlightScene::paint(QPainter& painter, const QRect& dirty) const {
-    struct Layer {
-        double z;
-        std::size_t order;
-        const FlyingNode* node; // none: the plane or the ring
-    };
+std::vector<FlightScene::Layer> FlightScene::layersWithin(const QRect& bounds) const {
     std::vector<Layer> layers;
     layers.reserve(flightOrder.size() + 2);
     for (std::size_t index = 0; index < flightOrder.size(); ++index) {
         const FlyingNode* node = flightOrder[index].node.get();
-        if (!node->isHidden && node->drawnArea().intersects(dirty))
-            layers.push_back({node->zPosition, index, node});
+        const QRect area = node->drawnArea();
+        if (!node->isHidden && area.intersects(bounds))
+            layers.push_back({node->zPosition, index, node, area});
     }
-    if (!planeRootNode.isHidden)
-        layers.push_back({planeZ, flightOrder.size(), nullptr});
-    if (!ringNode.isHidden && ringArea.intersects(dirty))
-        layers.push_back({ringZ, flightOrder.size() + 1, nullptr});
+    if (!planeRootNode.isHidden) {
+        const QRect area =
+            ropeArea | bannerNode.drawnArea() | airplaneNode.drawnArea() | sloganNode.drawnArea();
+        if (area.intersects(bounds))
+            layers.push_back({planeZ, flightOrder.size(), nullptr, area});
+    }
+    if (!ringNode.isHidden && ringArea.intersects(bounds))
+        layers.push_back({ringZ, flightOrder.size() + 1, nullptr, ringArea});
     std::stable_sort(layers.begin(), layers.end(),
                      [](const Layer& a, const Layer& b) { return a.z < b.z; });
+    return layers;
+}
 
-    painter.save();
-    painter.setClipRect(dirty, Qt::IntersectClip);
+void FlightScene::drawLayers(QPainter& painter, const std::vector<Layer>& layers,
+                             const QRect& rect) const {
+    // Whatever lies outside `rect` is clipped away: it is not handed to the painter at all, since
+    // every call costs it a walk through its state and the clip.
     const double height = sceneSize.height;
     for (const Layer& layer : layers) {
+        if (!layer.area.intersects(rect))
+            continue;
         if (layer.node) {
             layer.node->paint(painter);
         } else if (layer.order == flightOrder.size()) {
-            painter.setOpacity(planeRootNode.alpha);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(brown, 1));
-            painter.drawLine(ropeLine);
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            bannerNode.paint(painter);
-            airplaneNode.paint(painter);
-            sloganNode.paint(painter);
+            if (ropeArea.intersects(rect)) {
+                painter.setOpacity(planeRootNode.alpha);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(QPen(brown, 1));
+                painter.drawLine(ropeLine);
+                painter.setRenderHint(QPainter::Antialiasing, false);
+            }
+            for (const SceneNode* sprite : {&bannerNode, &airplaneNode, &sloganNode}) {
+                if (sprite->drawnArea().intersects(rect))
+                    sprite->paint(painter);
+            }
         } else {
             const double scale = ringNode.xScale;
             const QPointF centre(ringNode.position.x, height - ringNode.position.y);
@@ -283,7 +292,25 @@ void FlightScene::paint(QPainter& painter, const QRect& dirty) const {
             painter.setRenderHint(QPainter::Antialiasing, false);
         }
     }
+}
+
+void FlightScene::paint(QPainter& painter, const QRect& dirty) const {
+    const std::vector<Layer> layers = layersWithin(dirty);
+    painter.save();
+    painter.setClipRect(dirty, Qt::IntersectClip);
+    drawLayers(painter, layers, dirty);
     painter.restore();
+}
+
+void FlightScene::paintRectangles(QPainter& painter, const QRegion& dirty) const {
+    // Sorted once for the whole region.
+    const std::vector<Layer> layers = layersWithin(dirty.boundingRect());
+    if (layers.empty())
+        return;
+    for (const QRect& rect : dirty) {
+        painter.setClipRect(rect);
+        drawLayers(painter, layers, rect);
+    }
 }
 
 void FlightScene::setDevicePixelRatio(double ratio) {

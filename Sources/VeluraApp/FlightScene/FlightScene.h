@@ -97,6 +97,9 @@ public:
     // Draws what the last render prepared, within `dirty` (view points, y down) and the
     // painter's clip.
     void paint(QPainter& painter, const QRect& dirty) const;
+    // The same for each rectangle of `dirty` in turn, clipped to it alone: the painter's own
+    // clip is replaced.
+    void paintRectangles(QPainter& painter, const QRegion& dirty) const;
     // Caches are made for this many device pixels per point.
     void setDevicePixelRatio(double ratio);
     double devicePixelRatio() const { return pixelRatio; }
@@ -119,6 +122,16 @@ private:
         bool plane = false;
     };
 
+    // One thing to draw, in the order of drawing; no node: the plane or the ring.
+    struct Layer {
+        double z;
+        std::size_t order;
+        const FlyingNode* node;
+        QRect area;
+    };
+
+    std::vector<Layer> layersWithin(const QRect& bounds) const;
+    void drawLayers(QPainter& painter, const std::vector<Layer>& layers, const QRect& rect) const;
     void renderPlane(const std::optional<PlaneFlight>& plane, double elapsed);
     void prepareDrawing();
     void showContextMenu(Point at);

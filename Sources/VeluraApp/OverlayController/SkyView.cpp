@@ -43,10 +43,7 @@ void SkyView::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(device);
         painter.translate(mapTo(window(), QPoint()));
-        for (const QRect& rect : event->region()) {
-            painter.setClipRect(rect);
-            scene().paint(painter, rect);
-        }
+        scene().paintRectangles(painter, event->region());
     }
     engine->setSystemClip(systemClip);
 }
