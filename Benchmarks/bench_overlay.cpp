@@ -13,16 +13,17 @@
 #include "AppMain/SampleStates.h"
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
-#include "Models/Clock.h"
 #include "OverlayController/OverlayController.h"
 #include "OverlayFixtures.h"
 #include "Platform/FixedScreens.h"
+#include "Time/Clock.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHashSeed>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -89,7 +90,7 @@ public:
         , store(directory.filePath(QStringLiteral("state.json")),
                 numbered(SampleStates::sampleState(
                     QString::fromLatin1(stress ? "stress" : "sample"), clock)),
-                clock) {
+                clock, random) {
         editor = std::make_unique<EditorCoordinator>(store, *platform.screens, *platform.pointer,
                                                      *platform.spaces, clock);
         overlay = std::make_unique<OverlayController>(store, *editor, false, platform, clock);
@@ -108,6 +109,7 @@ public:
     }
 
     FrameClock clock;
+    QRandomGenerator random{1};
     QTemporaryDir directory;
     PlatformServices platform;
     AppStore store;

@@ -1,7 +1,9 @@
 #include "AppStore/AppStore.h"
 #include "Models/StateJson.h"
 #include "StoreFixtures.h"
+#include "Time/Clock.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -24,7 +26,10 @@ AppState longUsedState() {
 
 void BM_SaveLongUsedState(benchmark::State& bench) {
     QTemporaryDir dir;
-    AppStore store(dir.filePath(QStringLiteral("VeluraTodo/state.json")), longUsedState());
+    const ManualClock clock;
+    QRandomGenerator random(1);
+    AppStore store(dir.filePath(QStringLiteral("VeluraTodo/state.json")), longUsedState(), clock,
+                   random);
     if (store.errorMessage()) {
         bench.SkipWithError(qPrintable(*store.errorMessage()));
         return;
@@ -50,13 +55,15 @@ BENCHMARK(BM_EncodeLongUsedState)->Unit(benchmark::kMillisecond);
 // A start on the long-used file: look at it, read it, decode and validate it.
 void BM_LoadLongUsedState(benchmark::State& bench) {
     QTemporaryDir dir;
+    const ManualClock clock;
+    QRandomGenerator random(1);
     const QString file = dir.filePath(QStringLiteral("state.json"));
     if (!StoreFixtures::writeFile(file, StoreFixtures::encoded(longUsedState()))) {
         bench.SkipWithError("cannot write the state file");
         return;
     }
     for (auto _ : bench) {
-        AppStore store(file);
+        AppStore store(file, std::nullopt, clock, random);
         if (store.errorMessage()) {
             bench.SkipWithError(qPrintable(*store.errorMessage()));
             return;

@@ -2,8 +2,10 @@
 #include "AppViews/TaskListRows.h"
 #include "AppViews/TaskListView.h"
 #include "Fixtures.h"
+#include "Time/Clock.h"
 #include "WidgetBenchmarkMain.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -44,8 +46,10 @@ BENCHMARK(BM_FilterCompletedWithSearch)->Unit(benchmark::kMicrosecond);
 // between the two largest tabs rebuilds everything without touching the file.
 void BM_RebuildListRows(benchmark::State& bench) {
     QTemporaryDir dir;
-    AppStore store(dir.filePath(QStringLiteral("state.json")), busyState());
-    TaskListView view(store, {});
+    const ManualClock clock;
+    QRandomGenerator random(1);
+    AppStore store(dir.filePath(QStringLiteral("state.json")), busyState(), clock, random);
+    TaskListView view(store, {}, clock);
     view.resize(650, 720);
     int tab = 0;
     for (auto _ : bench) {

@@ -4,11 +4,12 @@
 #include "AppMain/VeluraAppDelegate.h"
 #include "AppStore/StateLocation.h"
 #include "GlassTheme/RefusalAlert.h"
-#include "Models/Clock.h"
 #include "Platform/PlatformServices.h"
+#include "Time/Clock.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
     instance.listen();
 
     VeluraAppDelegate delegate(options, PlatformServices::create(), Clock::system(),
-                               &presentModally);
+                               *QRandomGenerator::global(), &presentModally);
     instance.onShowRequested = [&delegate] { delegate.showPreview(); };
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &VeluraAppDelegate::applicationWillTerminate);

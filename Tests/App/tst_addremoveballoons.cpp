@@ -1,12 +1,12 @@
 #include "AppViews/AddBalloonsView.h"
 #include "AppViews/BalloonCountCard.h"
 #include "AppViews/RemoveBalloonsView.h"
+#include "AppViews/StoreError.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/FlightSheet.h"
 #include "GlassTheme/FlightStepper.h"
 #include "GlassTheme/NumberField.h"
-#include "GlassTheme/StoreError.h"
 #include "SheetFixtures.h"
 
 #include <QTest>

@@ -12,9 +12,9 @@
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/WritingField.h"
 #include "JsonFiles.h"
-#include "Models/Clock.h"
 #include "Models/StateJson.h"
 #include "OverlayController/OverlayController.h"
+#include "Time/Clock.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "AppViews/DueView.h"
+#include "AppViews/StoreError.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightSheet.h"
-#include "GlassTheme/StoreError.h"
 #include "SheetFixtures.h"
 
 #include <QAction>

@@ -8,16 +8,17 @@
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightSheet.h"
 #include "GlassTheme/WritingField.h"
-#include "Models/Clock.h"
 #include "Platform/FixedPointer.h"
 #include "Platform/FixedScreens.h"
 #include "Platform/HeadlessSpaces.h"
+#include "Time/Clock.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -65,7 +66,8 @@ public:
         AppState state({{first, second, carrying}}, {overdue, longTerm}, false);
         folder = directory.filePath(QStringLiteral("data"));
         QDir().mkpath(folder);
-        store = std::make_unique<AppStore>(folder + QStringLiteral("/state.json"), state, clock);
+        store = std::make_unique<AppStore>(folder + QStringLiteral("/state.json"), state, clock,
+                                           random);
         coordinator = std::make_unique<EditorCoordinator>(*store, screens, pointer, spaces, clock);
         coordinator->onClose = [this] { ++closes; };
     }
@@ -83,6 +85,7 @@ public:
     QTemporaryDir directory;
     QString folder;
     ManualClock clock;
+    QRandomGenerator random{1};
     FixedScreens screens{{laptop()}};
     FixedPointer pointer{Point{720, 450}};
     SwitchableSpaces spaces;

@@ -1,4 +1,5 @@
 #include "AppViews/ReminderEditorView.h"
+#include "AppViews/StoreError.h"
 #include "AppViews/TaskListView.h"
 #include "AppViews/TodoEditorView.h"
 #include "GlassTheme/FieldLook.h"
@@ -9,7 +10,6 @@
 #include "GlassTheme/FlightSheet.h"
 #include "GlassTheme/GlassCard.h"
 #include "GlassTheme/NumberField.h"
-#include "GlassTheme/StoreError.h"
 #include "GlassTheme/Symbols.h"
 #include "GlassTheme/WritingField.h"
 
@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -344,7 +345,9 @@ void GlassThemeTest::longStoreErrorWrapsAndPushesTheRowsBelow() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[]");
     file.close();
-    AppStore store(file.fileName());
+    const ManualClock clock;
+    QRandomGenerator random(1);
+    AppStore store(file.fileName(), std::nullopt, clock, random);
     QVERIFY(store.errorMessage().has_value());
 
     FlightSheet sheet(QStringLiteral("减少热气球"), QString(), QStringLiteral("minus.circle"),

@@ -1,7 +1,7 @@
 #include "AppViews/LongTermEditorView.h"
+#include "AppViews/StoreError.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightSheet.h"
-#include "GlassTheme/StoreError.h"
 #include "GlassTheme/WritingField.h"
 #include "SheetFixtures.h"
 

@@ -118,7 +118,7 @@ private Q_SLOTS:
         QVERIFY(sky.overlay->reminderQueue().isEmpty());
 
         // The state file holds the occurrence, so a later run does not fly it again.
-        AppStore reread(sky.store->filePath(), std::nullopt, sky.clock);
+        AppStore reread(sky.store->filePath(), std::nullopt, sky.clock, sky.random);
         QCOMPARE(reread.item(id)->lastReminderAt, tomorrowAt(9, 0));
     }
 

@@ -6,11 +6,11 @@
 #include "FlightPreviewController/PreviewWindow.h"
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/FlightSceneView.h"
-#include "Models/Clock.h"
 #include "Platform/FixedPointer.h"
 #include "Platform/FixedScreens.h"
 #include "Platform/HeadlessSpaces.h"
 #include "PresenterFixtures.h"
+#include "Time/Clock.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,7 +37,7 @@ class Harness : public PresenterFixtures::GivenSky {
 public:
     explicit Harness(int extraBalloons = 0) {
         store = std::make_unique<AppStore>(directory.filePath(QStringLiteral("state.json")),
-                                           givenState(clock.now(), extraBalloons), clock);
+                                           givenState(clock.now(), extraBalloons), clock, random);
         editor = std::make_unique<EditorCoordinator>(*store, screens, pointer, spaces, clock);
         preview =
             std::make_unique<FlightPreviewController>(*store, *editor, screens, pointer, clock);
@@ -56,6 +57,7 @@ public:
 
     QTemporaryDir directory;
     ManualClock clock;
+    QRandomGenerator random{1};
     FixedScreens screens{{FixedScreens::screen(Rect(0, 0, 1440, 900), QStringLiteral("eDP-1"))}};
     FixedPointer pointer{Point{720, 450}};
     HeadlessSpaces spaces;
@@ -77,7 +79,8 @@ private Q_SLOTS:
         QFETCH(bool, allowed);
         Harness h;
         int starts = 0;
-        h.preview->onStartDesktop = [&] { ++starts; };
+        QObject::connect(h.preview.get(), &FlightPreviewController::startDesktopRequested,
+                         [&] { ++starts; });
         h.preview->allowsDesktop = allowed;
         h.preview->show();
         PreviewWindow* window = h.preview->window();

@@ -1,12 +1,12 @@
 #include "AppViews/ReminderEditorView.h"
 
 #include "AppViews/SegmentedPicker.h"
+#include "AppViews/StoreError.h"
 #include "AppViews/WeekdayChips.h"
 #include "Fixtures.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightStepper.h"
 #include "GlassTheme/FlightSwitch.h"
-#include "GlassTheme/StoreError.h"
 #include "GlassTheme/WritingField.h"
 #include "ListFixtures.h"
 

@@ -1,6 +1,7 @@
 #include "AppMain/SampleStates.h"
 #include "AppStore/AppStore.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,6 +44,7 @@ void SampleStatesTest::totalsAndBindings() {
     QFETCH(int, balloons);
     QFETCH(int, items);
     const ManualClock clock(start);
+    QRandomGenerator random(1);
     const AppState state = SampleStates::sampleState(mode, clock);
     QCOMPARE(state.slots.size(), balloons);
     QCOMPARE(state.items.size(), items);
@@ -83,16 +85,17 @@ void SampleStatesTest::totalsAndBindings() {
     QVERIFY(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("state.json"));
     {
-        const AppStore seeding(file, state, clock);
+        const AppStore seeding(file, state, clock, random);
         QCOMPARE(seeding.errorMessage(), std::nullopt);
     }
-    const AppStore reopened(file, std::nullopt, clock);
+    const AppStore reopened(file, std::nullopt, clock, random);
     QCOMPARE(reopened.errorMessage(), std::nullopt);
     QCOMPARE(reopened.state(), state);
 }
 
 void SampleStatesTest::sampleAndOverdueDifferInTheFirstTodo() {
     const ManualClock clock(start);
+    QRandomGenerator random(1);
     const AppState sample = SampleStates::sampleState(QStringLiteral("sample"), clock);
     const AppState overdue = SampleStates::sampleState(QStringLiteral("overdue"), clock);
     QCOMPARE(sample.items[0].title, QStringLiteral("周五交方案"));

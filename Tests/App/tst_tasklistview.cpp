@@ -1,6 +1,7 @@
 #include "AppViews/TaskListView.h"
 
 #include "AppViews/ClampedText.h"
+#include "AppViews/StoreError.h"
 #include "AppViews/SymbolButton.h"
 #include "AppViews/TaskListEmptyState.h"
 #include "AppViews/TaskListTabs.h"
@@ -9,7 +10,6 @@
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/MenuLook.h"
-#include "GlassTheme/StoreError.h"
 #include "ListFixtures.h"
 
 #include <QAccessible>

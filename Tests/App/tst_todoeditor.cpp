@@ -1,11 +1,11 @@
 #include "AppViews/DeadlinePicker.h"
+#include "AppViews/StoreError.h"
 #include "AppViews/TodoEditorView.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/FlightSheet.h"
 #include "GlassTheme/FlightStepper.h"
 #include "GlassTheme/FlightSwitch.h"
-#include "GlassTheme/StoreError.h"
 #include "GlassTheme/WritingField.h"
 #include "SheetFixtures.h"
 

@@ -1,7 +1,9 @@
 #include "AppStore/AppStore.h"
 #include "StoreFixtures.h"
+#include "Time/Clock.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +53,9 @@ private Q_SLOTS:
     void changeWithoutRoomKeepsTheFile();
 
 private:
+    // Time and chance the store runs on; nothing here depends on either.
+    ManualClock clock;
+    QRandomGenerator random{1};
     QString folder() const { return mountPoint->path() + QStringLiteral("/VeluraTodo"); }
     QString file() const { return folder() + QStringLiteral("/state.json"); }
     // Fills the disk, then gives back `freeBytes` (whole pages).
@@ -128,7 +133,7 @@ void AppStoreFullDiskTest::firstStartOnAFullDiskSaysSoAndRecovers() {
     QVERIFY(QDir().mkpath(folder()));
     QVERIFY(leaveFree(0));
 
-    AppStore store(file());
+    AppStore store(file(), std::nullopt, clock, random);
     QVERIFY(store.errorMessage().has_value());
     QVERIFY2(store.errorMessage()->startsWith(saveFailedPrefix), qPrintable(*store.errorMessage()));
     QVERIFY2(store.errorMessage()->contains(noSpace), qPrintable(*store.errorMessage()));
@@ -160,13 +165,13 @@ void AppStoreFullDiskTest::changeWithoutRoomKeepsTheFile() {
     QFETCH(qint64, freeBytes);
     const AppState before = stateOfAbout(stateSize);
     {
-        AppStore seeded(file(), before);
+        AppStore seeded(file(), before, clock, random);
         QCOMPARE(seeded.errorMessage(), std::nullopt);
     }
     const QByteArray bytes = readFile(file());
     QVERIFY(leaveFree(freeBytes));
 
-    AppStore store(file());
+    AppStore store(file(), std::nullopt, clock, random);
     QCOMPARE(store.errorMessage(), std::nullopt);
     QSignalSpy states(&store, &AppStore::stateChanged);
     store.setPaused(true);
@@ -183,7 +188,7 @@ void AppStoreFullDiskTest::changeWithoutRoomKeepsTheFile() {
     store.setPaused(true);
     QCOMPARE(store.errorMessage(), std::nullopt);
     QCOMPARE(states.count(), 1);
-    AppStore reopened(file());
+    AppStore reopened(file(), std::nullopt, clock, random);
     QCOMPARE(reopened.errorMessage(), std::nullopt);
     QVERIFY(reopened.state().isPaused);
     QCOMPARE(reopened.state().items, before.items);

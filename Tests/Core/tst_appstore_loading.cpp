@@ -1,7 +1,9 @@
 #include "AppStore/AppStore.h"
 #include "StoreFixtures.h"
+#include "Time/Clock.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,6 +74,9 @@ private Q_SLOTS:
     void publishesEveryAssignmentInOrder();
 
 private:
+    // Time and chance the store runs on; nothing here depends on either.
+    ManualClock clock;
+    QRandomGenerator random{1};
     std::unique_ptr<QTemporaryDir> dir;
     QString path(const QString& name = QStringLiteral("state.json")) const {
         return dir->filePath(name);
@@ -85,7 +90,7 @@ void AppStoreLoadingTest::init() {
 
 void AppStoreLoadingTest::firstStartWritesTheFirstRunSet() {
     const QString file = path(QStringLiteral("data/VeluraTodo/state.json"));
-    AppStore store(file);
+    AppStore store(file, std::nullopt, clock, random);
 
     QCOMPARE(store.errorMessage(), std::nullopt);
     QCOMPARE(store.filePath(), file);
@@ -131,7 +136,7 @@ void AppStoreLoadingTest::validFileLoadsWithoutWriting() {
     QVERIFY(writeFile(path(), bytes));
 
     QStringList logged;
-    AppStore store(path(), std::nullopt, Clock::system(), {}, recorder(logged));
+    AppStore store(path(), std::nullopt, clock, random, {}, recorder(logged));
     QCOMPARE(store.errorMessage(), std::nullopt);
     QCOMPARE(store.state(), state);
     QCOMPARE(readFile(path()), bytes);
@@ -236,7 +241,7 @@ void AppStoreLoadingTest::refusedFileIsKeptByteForByte() {
     QVERIFY(writeFile(path(), bytes));
 
     QStringList logged;
-    AppStore store(path(), std::nullopt, Clock::system(), {}, recorder(logged));
+    AppStore store(path(), std::nullopt, clock, random, {}, recorder(logged));
     QCOMPARE(store.errorMessage(), std::optional<QString>(loadFailedPrefix + path()));
     QCOMPARE(store.state(), emptyPausedState());
     // Once, with the reason the user is not shown.
@@ -270,7 +275,7 @@ void AppStoreLoadingTest::directoryAtTheStatePathIsRefusedAndKept() {
     QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("state.json/inside")));
 
     QStringList logged;
-    AppStore store(path(), std::nullopt, Clock::system(), {}, recorder(logged));
+    AppStore store(path(), std::nullopt, clock, random, {}, recorder(logged));
     QCOMPARE(store.errorMessage(), std::optional<QString>(loadFailedPrefix + path()));
     QCOMPARE(logged,
              QStringList{QStringLiteral("State file refused: %1: not a regular file").arg(path())});
@@ -291,7 +296,7 @@ void AppStoreLoadingTest::initialStateOverwritesAnExistingFile() {
     QVERIFY(writeFile(path(), existing));
 
     const AppState initial = validState();
-    AppStore store(path(), initial);
+    AppStore store(path(), initial, clock, random);
     QCOMPARE(store.errorMessage(), std::nullopt);
     QCOMPARE(store.state(), initial);
     QCOMPARE(fileState(path()), initial);
@@ -307,7 +312,7 @@ void AppStoreLoadingTest::failedSaveKeepsStateAndTheNextSuccessClearsTheMessage(
     QFETCH(bool, blockFolder);
     const QString folder = path(QStringLiteral("VeluraTodo"));
     const QString file = folder + QStringLiteral("/state.json");
-    AppStore store(file, validState());
+    AppStore store(file, validState(), clock, random);
     QCOMPARE(store.errorMessage(), std::nullopt);
     const AppState before = store.state();
 
@@ -347,13 +352,13 @@ void AppStoreLoadingTest::failedSaveKeepsStateAndTheNextSuccessClearsTheMessage(
 }
 
 void AppStoreLoadingTest::failedEncodingLeavesTheOldFileByteForByte() {
-    AppStore first(path(), validState());
+    AppStore first(path(), validState(), clock, random);
     const QByteArray before = readFile(path());
     QVERIFY(!before.isEmpty());
 
     AppState unwritable = validState();
     unwritable.slots[1].depthSeed = std::numeric_limits<double>::quiet_NaN();
-    AppStore store(path(), unwritable);
+    AppStore store(path(), unwritable, clock, random);
     QVERIFY(store.errorMessage().has_value());
     QVERIFY2(store.errorMessage()->startsWith(saveFailedPrefix), qPrintable(*store.errorMessage()));
     QVERIFY(store.errorMessage()->size() > saveFailedPrefix.size());
@@ -365,7 +370,7 @@ void AppStoreLoadingTest::failedFirstWriteKeepsFirstRunStateInMemory() {
     QVERIFY(QFile::link(path(QStringLiteral("gone")), path(QStringLiteral("VeluraTodo"))));
     const QString file = path(QStringLiteral("VeluraTodo/state.json"));
 
-    AppStore store(file);
+    AppStore store(file, std::nullopt, clock, random);
     QVERIFY(store.errorMessage().has_value());
     QVERIFY(store.errorMessage()->startsWith(saveFailedPrefix));
     QCOMPARE(store.state().slots.size(), 10);
@@ -380,7 +385,8 @@ void AppStoreLoadingTest::failedFirstWriteKeepsFirstRunStateInMemory() {
 
 void AppStoreLoadingTest::failedSaveReturnsNothingAndSetsNoPartialMessage() {
     const QString folder = path(QStringLiteral("VeluraTodo"));
-    AppStore store(folder + QStringLiteral("/state.json"), stateWithResidents(58, 50));
+    AppStore store(folder + QStringLiteral("/state.json"), stateWithResidents(58, 50), clock,
+                   random);
     QVERIFY(QDir(folder).removeRecursively());
     QVERIFY(writeFile(folder, sentinel));
     const AppState before = store.state();
@@ -396,7 +402,7 @@ void AppStoreLoadingTest::failedSaveReturnsNothingAndSetsNoPartialMessage() {
 }
 
 void AppStoreLoadingTest::subscriberSeesOneStateChangedPerSuccessfulSave() {
-    AppStore store(path(), validState());
+    AppStore store(path(), validState(), clock, random);
     QSignalSpy states(&store, &AppStore::stateChanged);
     QSignalSpy messages(&store, &AppStore::errorMessageChanged);
 
@@ -427,7 +433,7 @@ void AppStoreLoadingTest::subscriberSeesOneStateChangedPerSuccessfulSave() {
 }
 
 void AppStoreLoadingTest::stateReadsBackChangedInsideTheSignal() {
-    AppStore store(path(), validState());
+    AppStore store(path(), validState(), clock, random);
     int calls = 0;
     connect(&store, &AppStore::stateChanged, this, [&](const AppState& published) {
         ++calls;
@@ -439,7 +445,7 @@ void AppStoreLoadingTest::stateReadsBackChangedInsideTheSignal() {
 }
 
 void AppStoreLoadingTest::queuedSubscriberReceivesTheState() {
-    AppStore store(path(), validState());
+    AppStore store(path(), validState(), clock, random);
     std::optional<AppState> received;
     std::optional<std::optional<QString>> message;
     connect(
@@ -460,14 +466,14 @@ void AppStoreLoadingTest::queuedSubscriberReceivesTheState() {
 void AppStoreLoadingTest::savedFileRoundTripsToTheCurrentState() {
     const QString file = path();
     {
-        AppStore store(file, validState());
+        AppStore store(file, validState(), clock, random);
         store.addBalloons(3);
         store.saveTodo(store.state().slots.last().id, QStringLiteral("写信"), Date{800090000.0});
         store.setPaused(true);
         QCOMPARE(store.errorMessage(), std::nullopt);
     }
     const AppState saved = fileState(file);
-    AppStore reopened(file);
+    AppStore reopened(file, std::nullopt, clock, random);
     QCOMPARE(reopened.errorMessage(), std::nullopt);
     QCOMPARE(reopened.state(), saved);
     QCOMPARE(reopened.state().slots.size(), 5);
@@ -526,10 +532,10 @@ void AppStoreLoadingTest::publishesEveryAssignmentInOrder() {
     if (condition == StoreCondition::suspended) {
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(writeFile(file, sentinel));
-        store = std::make_unique<AppStore>(file);
+        store = std::make_unique<AppStore>(file, std::nullopt, clock, random);
     } else {
         // 58 flying objects, so adding five is cut to two.
-        store = std::make_unique<AppStore>(file, stateWithResidents(58, 50));
+        store = std::make_unique<AppStore>(file, stateWithResidents(58, 50), clock, random);
         QCOMPARE(store->errorMessage(), std::nullopt);
     }
     if (condition == StoreCondition::failingSaves) {

@@ -1,7 +1,9 @@
 #include "AppStore/AppStore.h"
 #include "StoreFixtures.h"
+#include "Time/Clock.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -110,6 +112,9 @@ private Q_SLOTS:
     void onlyARegularFileIsRead();
 
 private:
+    // Time and chance the store runs on; nothing here depends on either.
+    ManualClock clock;
+    QRandomGenerator random{1};
     // The store refused the file: empty and paused, saving suspended, nothing written.
     void expectSuspended(AppStore& store);
 
@@ -145,12 +150,12 @@ void AppStoreOddFilesTest::fileBehindAnUnsearchableFolderIsKept() {
         const Unsearchable blocked(folder());
         if (!blocked.active())
             QSKIP("cannot take the permission to search a folder away here");
-        store = std::make_unique<AppStore>(file());
+        store = std::make_unique<AppStore>(file(), std::nullopt, clock, random);
     }
     // The folder is searchable again: a save now would replace the user's file.
     expectSuspended(*store);
     QCOMPARE(readFile(file()), bytes);
-    QCOMPARE(AppStore(file()).state(), saved);
+    QCOMPARE(AppStore(file(), std::nullopt, clock, random).state(), saved);
 }
 
 void AppStoreOddFilesTest::fileThatCannotBeLookedAtIsKept_data() {
@@ -180,7 +185,7 @@ void AppStoreOddFilesTest::fileThatCannotBeLookedAtIsKept() {
     }
     const QFileInfo before(at);
 
-    AppStore store(file());
+    AppStore store(file(), std::nullopt, clock, random);
     expectSuspended(store);
     const QFileInfo after(at);
     QCOMPARE(after.isSymLink(), before.isSymLink());
@@ -220,7 +225,7 @@ void AppStoreOddFilesTest::onlyARegularFileIsRead() {
     std::unique_ptr<AppStore> store;
     {
         const AddressSpaceCeiling ceiling;
-        store = std::make_unique<AppStore>(file());
+        store = std::make_unique<AppStore>(file(), std::nullopt, clock, random);
     }
     if (readBefore) {
         const qint64 read = bytesReadSoFar().value_or(0) - *readBefore;

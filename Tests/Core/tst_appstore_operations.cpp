@@ -91,6 +91,7 @@ private Q_SLOTS:
     void addBalloonsSplitsTheBatchIntoBands();
     void addBalloonsNearTheLimitAddsWhatFits();
     void addBalloonsWearsFreeSkinsInShuffledBands();
+    void addBalloonsDrawsSkinsAndSeedsFromTheGivenSource();
     void newBalloonWearsTheOneMissingSkin_data();
     void newBalloonWearsTheOneMissingSkin();
     void newBalloonWearsAnySkinWhenAllAreTaken();
@@ -124,6 +125,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ManualClock> clock;
+    std::unique_ptr<QRandomGenerator> random;
     std::unique_ptr<AppStore> store;
     QString file;
 
@@ -139,11 +141,12 @@ void AppStoreOperationsTest::init() {
     QVERIFY(dir->isValid());
     file = dir->filePath(QStringLiteral("VeluraTodo/state.json"));
     clock = std::make_unique<ManualClock>(now);
+    random = std::make_unique<QRandomGenerator>(1);
     store.reset();
 }
 
 AppStore& AppStoreOperationsTest::open(const AppState& state) {
-    store = std::make_unique<AppStore>(file, state, *clock);
+    store = std::make_unique<AppStore>(file, state, *clock, *random);
     if (store->errorMessage())
         qWarning("%s", qPrintable(*store->errorMessage()));
     writeFile(file, sentinel);
@@ -384,6 +387,21 @@ void AppStoreOperationsTest::addBalloonsWearsFreeSkinsInShuffledBands() {
     }
     // Drawn far, middle, near, then shuffled: the near one is not always last.
     QVERIFY(nearSeenBeforeLast);
+}
+
+void AppStoreOperationsTest::addBalloonsDrawsSkinsAndSeedsFromTheGivenSource() {
+    // The store's only chance is the source it was given: seed 1 always draws these balloons.
+    AppStore& s = open(AppState(emptyBalloons(5, 0), {}, false));
+    QCOMPARE(s.addBalloons(3), 3);
+    const QList<BalloonSlot> added = s.state().slots.mid(5);
+    QList<std::int64_t> skins;
+    QList<double> seeds;
+    for (const BalloonSlot& slot : added) {
+        skins.append(slot.skin);
+        seeds.append(slot.depthSeed.value_or(-1));
+    }
+    QCOMPARE(skins, (QList<std::int64_t>{6, 18, 21}));
+    QCOMPARE(seeds, (QList<double>{0.334766608876923, 0.41708813738606892, 0.62378982677978412}));
 }
 
 void AppStoreOperationsTest::newBalloonWearsTheOneMissingSkin_data() {

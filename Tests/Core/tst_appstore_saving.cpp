@@ -1,8 +1,10 @@
 #include "AppStore/AppStore.h"
 #include "FailingStateFileWriter.h"
 #include "StoreFixtures.h"
+#include "Time/Clock.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,6 +51,9 @@ private Q_SLOTS:
     void leftoversStayWhileTheStateIsNotLoaded();
 
 private:
+    // Time and chance the store runs on; nothing here depends on either.
+    ManualClock clock;
+    QRandomGenerator random{1};
     // Every writer fails at `step` while `failing` is set, then the real writer takes over.
     StateFileWriter::Factory writers(Step step, int code) {
         return [this, step, code](const QString& path) -> std::unique_ptr<StateFileWriter> {
@@ -87,12 +92,12 @@ void AppStoreSavingTest::failedStepKeepsTheFileAndSaysWhy() {
     QFETCH(Step, step);
     QFETCH(int, code);
     {
-        AppStore seeded(file(), smallState());
+        AppStore seeded(file(), smallState(), clock, random);
         QCOMPARE(seeded.errorMessage(), std::nullopt);
     }
     const QByteArray bytes = readFile(file());
 
-    AppStore store(file(), std::nullopt, Clock::system(), writers(step, code));
+    AppStore store(file(), std::nullopt, clock, random, writers(step, code));
     QCOMPARE(store.errorMessage(), std::nullopt);
     const AppState before = store.state();
     QSignalSpy states(&store, &AppStore::stateChanged);
@@ -127,7 +132,7 @@ void AppStoreSavingTest::failedFirstWriteLeavesNoFile_data() {
 
 void AppStoreSavingTest::failedFirstWriteLeavesNoFile() {
     QFETCH(Step, step);
-    AppStore store(file(), std::nullopt, Clock::system(), writers(step, ENOSPC));
+    AppStore store(file(), std::nullopt, clock, random, writers(step, ENOSPC));
     QVERIFY(store.errorMessage().has_value());
     QVERIFY(store.errorMessage()->startsWith(saveFailedPrefix));
     QVERIFY(store.errorMessage()->endsWith(systemText(ENOSPC)));
@@ -157,7 +162,7 @@ void AppStoreSavingTest::folderFailureGivesTheSystemsReason() {
     else
         QVERIFY(QFile::link(linkTarget, folder()));
 
-    AppStore store(file(), smallState());
+    AppStore store(file(), smallState(), clock, random);
     QCOMPARE(store.errorMessage(),
              std::optional<QString>(
                  saveFailedPrefix +
@@ -167,7 +172,7 @@ void AppStoreSavingTest::folderFailureGivesTheSystemsReason() {
 
 void AppStoreSavingTest::leftoversOfAnInterruptedSaveAreRemovedAtLoad() {
     {
-        AppStore seeded(file(), smallState());
+        AppStore seeded(file(), smallState(), clock, random);
         QCOMPARE(seeded.errorMessage(), std::nullopt);
     }
     const QByteArray bytes = readFile(file());
@@ -188,7 +193,7 @@ void AppStoreSavingTest::leftoversOfAnInterruptedSaveAreRemovedAtLoad() {
     QVERIFY(
         QFile::link(QStringLiteral("state.json"), folder() + QStringLiteral("/state.json.LinkEd")));
 
-    AppStore store(file());
+    AppStore store(file(), std::nullopt, clock, random);
     QCOMPARE(store.errorMessage(), std::nullopt);
     QStringList expected = others;
     expected << QStringLiteral("state.json") << QStringLiteral("state.json.FolDer")
@@ -207,7 +212,7 @@ void AppStoreSavingTest::leftoversBesideALinkedStateFileAreRemoved() {
     QVERIFY(QFile::link(real, file()));
     QVERIFY(writeFile(real + QStringLiteral(".AbCdEf"), readFile(real)));
 
-    AppStore store(file());
+    AppStore store(file(), std::nullopt, clock, random);
     QCOMPARE(store.errorMessage(), std::nullopt);
     QCOMPARE(folderEntries(dir->filePath(QStringLiteral("synced"))),
              QStringList{QStringLiteral("state.json")});
@@ -232,7 +237,7 @@ void AppStoreSavingTest::leftoversStayWhileTheStateIsNotLoaded() {
     const QByteArray copy = encoded(smallState());
     QVERIFY(writeFile(leftover, copy));
 
-    AppStore store(file());
+    AppStore store(file(), std::nullopt, clock, random);
     QCOMPARE(readFile(leftover), copy);
 }
 

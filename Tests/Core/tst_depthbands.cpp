@@ -1,6 +1,7 @@
 #include "Models/AppState.h"
 #include "Models/DepthBand.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 #include <QtTest>
 
@@ -53,6 +54,10 @@ private Q_SLOTS:
     void nextSeedGoesToTheBandFurthestBelowItsShare();
     void successiveSeedsRepeatTheTenBandPattern();
     void firstRunSetIsTenDistinctEmptyBalloonsSpreadOverTheBands();
+    void firstRunSetComesFromTheGivenSource();
+
+private:
+    QRandomGenerator random{1};
 };
 
 void DepthBandsTest::bandBoundaries_data() {
@@ -118,7 +123,7 @@ void DepthBandsTest::drawnSeedsStayInsideTheirHalfOpenBand() {
     double lowest = 1;
     double highest = 0;
     for (int i = 0; i < draws; ++i) {
-        const double seed = randomDepthSeed(band);
+        const double seed = randomDepthSeed(band, random);
         QVERIFY2(seed >= lower && seed < upper, qPrintable(QString::number(seed, 'g', 17)));
         lowest = std::min(lowest, seed);
         highest = std::max(highest, seed);
@@ -152,13 +157,13 @@ void DepthBandsTest::nextSeedGoesToTheBandFurthestBelowItsShare() {
     QFETCH(DepthBand, band);
     const QList<BalloonSlot> slots = balloonsInBands(far, middle, near);
     for (int i = 0; i < 50; ++i)
-        QCOMPARE(depthBand(BalloonSlot::nextDepthSeed(slots)), band);
+        QCOMPARE(depthBand(BalloonSlot::nextDepthSeed(slots, random)), band);
 }
 
 void DepthBandsTest::successiveSeedsRepeatTheTenBandPattern() {
     QList<BalloonSlot> slots;
     for (int i = 0; i < 60; ++i)
-        slots.append(seededBalloon(BalloonSlot::nextDepthSeed(slots)));
+        slots.append(seededBalloon(BalloonSlot::nextDepthSeed(slots, random)));
     const QList<DepthBand> bands = bandsOf(slots);
     for (int i = 0; i < bands.size(); ++i)
         QCOMPARE(bands[i], tenBandPattern[i % 10]);
@@ -171,7 +176,7 @@ void DepthBandsTest::firstRunSetIsTenDistinctEmptyBalloonsSpreadOverTheBands() {
     QSet<QUuid> idsSeen;
     QSet<std::int64_t> skinsSeenAcrossSets;
     for (int run = 0; run < 20; ++run) {
-        const AppState state(std::nullopt, {}, false);
+        const AppState state = AppState::firstRun(random);
         QCOMPARE(state.slots.size(), 10);
         QSet<std::int64_t> skins;
         for (const BalloonSlot& slot : state.slots) {
@@ -188,6 +193,18 @@ void DepthBandsTest::firstRunSetIsTenDistinctEmptyBalloonsSpreadOverTheBands() {
     }
     // Skins are drawn from all 24, not always the same ten.
     QVERIFY(skinsSeenAcrossSets.size() > 10);
+}
+
+void DepthBandsTest::firstRunSetComesFromTheGivenSource() {
+    QRandomGenerator seeded(7);
+    const AppState state = AppState::firstRun(seeded);
+    QList<std::int64_t> skins;
+    for (const BalloonSlot& slot : state.slots)
+        skins.append(slot.skin);
+    // Seed 7 always gives these skins and, first and last, these depths.
+    QCOMPARE(skins, (QList<std::int64_t>{9, 2, 7, 17, 0, 19, 3, 18, 21, 16}));
+    QCOMPARE(state.slots.first().depthSeed, std::optional<double>(0.18228056437612047));
+    QCOMPARE(state.slots.last().depthSeed, std::optional<double>(0.96393131404397447));
 }
 
 QTEST_GUILESS_MAIN(DepthBandsTest)

@@ -1,7 +1,9 @@
 #include "AppStore/AppStore.h"
 #include "Models/StateJson.h"
 #include "StoreFixtures.h"
+#include "Time/Clock.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -66,6 +68,10 @@ private Q_SLOTS:
     void byteOrderMarksInStringsAreKept();
     void keyStartingWithAByteOrderMarkIsAnotherKey();
     void titleOfAByteOrderMarkAloneLoads();
+
+private:
+    ManualClock clock;
+    QRandomGenerator random{1};
 };
 
 void JsonSyntaxTest::whatJsonRefusesFailsTheWholeFile_data() {
@@ -230,7 +236,7 @@ void JsonSyntaxTest::titleOfAByteOrderMarkAloneLoads() {
     const QString file = dir.filePath(QStringLiteral("state.json"));
     const QByteArray bytes = withTitle("\"" + bom + "\"");
     QVERIFY(StoreFixtures::writeFile(file, bytes));
-    AppStore store(file);
+    AppStore store(file, std::nullopt, clock, random);
     QCOMPARE(store.errorMessage(), std::nullopt);
     QCOMPARE(store.state().items.value(0).title, QString(QChar(0xfeff)));
     QCOMPARE(StoreFixtures::readFile(file), bytes);

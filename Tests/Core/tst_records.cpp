@@ -1,6 +1,7 @@
 #include "Fixtures.h"
 #include "Models/AppState.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 class RecordsTest : public QObject {
@@ -21,7 +22,8 @@ void RecordsTest::kindsRoundTripThroughRawValues() {
 }
 
 void RecordsTest::stateWithoutBalloonListGetsTenBalloons() {
-    const AppState state(std::nullopt, {}, false);
+    QRandomGenerator random(1);
+    const AppState state = AppState::firstRun(random);
     QCOMPARE(state.slots.size(), 10);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "AppMain/VeluraAppDelegate.h"
-#include "Models/Clock.h"
 #include "OverlayFixtures.h"
 #include "Platform/HeadlessOverlayWindows.h"
 #include "ScriptedHotKey.h"
+#include "Time/Clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +17,8 @@
 // A launched delegate on one 1440 x 900 screen with a compositing manager and a hot key the
 // test scripts; refusals are recorded instead of shown.
 struct LaunchedApp {
+    // On the heap, so the delegate's reference survives moving the app; it outlives the delegate.
+    std::unique_ptr<QRandomGenerator> random = std::make_unique<QRandomGenerator>(1);
     std::unique_ptr<VeluraAppDelegate> delegate;
     ScriptedHotKey* hotKey = nullptr;          // owned by the delegate's services
     HeadlessOverlayWindows* windows = nullptr; // likewise
@@ -50,7 +52,7 @@ inline LaunchedApp launch(const QTemporaryDir& directory, const QString& qa, con
 
     auto refusals = app.refusals;
     app.delegate = std::make_unique<VeluraAppDelegate>(
-        options, std::move(services), clock,
+        options, std::move(services), clock, *app.random,
         [refusals](const RefusalAlert& alert) { refusals->append(alert); });
     app.delegate->applicationDidFinishLaunching();
     QCoreApplication::processEvents(); // the error subscription's first value

@@ -2,9 +2,10 @@
 
 #include "AppStore/AppStore.h"
 #include "Models/AppState.h"
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,12 +20,13 @@
 struct StoreOnDisk {
     QTemporaryDir folder;
     ManualClock clock;
+    QRandomGenerator random{1};
     std::unique_ptr<AppStore> store;
 
     explicit StoreOnDisk(const AppState& state, Date now = Date{800000000.0})
         : clock(now)
         , store(std::make_unique<AppStore>(folder.filePath(QStringLiteral("state.json")), state,
-                                           clock)) {}
+                                           clock, random)) {}
 
     // A store whose every save fails: its file would have to live inside a plain file. The
     // message of the failed first write is cleared.
@@ -34,8 +36,9 @@ struct StoreOnDisk {
         QFile blocker(disk->folder.filePath(QStringLiteral("blocker")));
         blocker.open(QIODevice::WriteOnly);
         blocker.close();
-        disk->store = std::make_unique<AppStore>(
-            disk->folder.filePath(QStringLiteral("blocker/state.json")), state, disk->clock);
+        disk->store =
+            std::make_unique<AppStore>(disk->folder.filePath(QStringLiteral("blocker/state.json")),
+                                       state, disk->clock, disk->random);
         disk->store->clearError();
         return disk;
     }

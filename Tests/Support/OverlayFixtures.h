@@ -3,7 +3,6 @@
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightScene/FlightScene.h"
-#include "Models/Clock.h"
 #include "OverlayController/OverlayController.h"
 #include "OverlayController/SkyPanel.h"
 #include "Platform/FixedPointer.h"
@@ -14,8 +13,10 @@
 #include "Platform/PointerMonitors.h"
 #include "Platform/SystemEvents.h"
 #include "PresenterFixtures.h"
+#include "Time/Clock.h"
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -60,7 +61,7 @@ public:
     explicit Sky(QList<ScreenInfo> screenList = {mainScreen()}, int extraBalloons = 0)
         : platform(headlessPlatform(std::move(screenList), Point{720, 450})) {
         store = std::make_unique<AppStore>(directory.filePath(QStringLiteral("state.json")),
-                                           givenState(clock.now(), extraBalloons), clock);
+                                           givenState(clock.now(), extraBalloons), clock, random);
         screens = static_cast<FixedScreens*>(platform.screens.get());
         pointer = static_cast<FixedPointer*>(platform.pointer.get());
         windows = static_cast<HeadlessOverlayWindows*>(platform.overlayWindows.get());
@@ -110,6 +111,7 @@ public:
 
     QTemporaryDir directory;
     ManualClock clock;
+    QRandomGenerator random{1};
     PlatformServices platform;
     FixedScreens* screens = nullptr;
     FixedPointer* pointer = nullptr;

@@ -2,11 +2,12 @@
 
 #include "AppStore/AppStore.h"
 #include "Fixtures.h"
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -44,12 +45,13 @@ inline TaskItem longTerm(const QString& title, QUuid id = QUuid::createUuid()) {
 struct StoreHarness {
     QTemporaryDir dir;
     ManualClock clock{startOfTests()};
+    QRandomGenerator random{1};
     std::unique_ptr<AppStore> store;
     int closes = 0;
 
     explicit StoreHarness(const AppState& state) {
-        store =
-            std::make_unique<AppStore>(dir.filePath(QStringLiteral("state.json")), state, clock);
+        store = std::make_unique<AppStore>(dir.filePath(QStringLiteral("state.json")), state, clock,
+                                           random);
     }
 
     // A store whose every save fails: its folder would have to be made inside a plain file.
@@ -58,8 +60,9 @@ struct StoreHarness {
         QFile blocker(harness->dir.filePath(QStringLiteral("blocker")));
         blocker.open(QIODevice::WriteOnly);
         blocker.close();
-        harness->store = std::make_unique<AppStore>(
-            harness->dir.filePath(QStringLiteral("blocker/state.json")), state, harness->clock);
+        harness->store =
+            std::make_unique<AppStore>(harness->dir.filePath(QStringLiteral("blocker/state.json")),
+                                       state, harness->clock, harness->random);
         harness->store->clearError();
         return harness;
     }

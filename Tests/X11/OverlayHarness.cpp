@@ -13,13 +13,14 @@
 #include "AppStore/AppStore.h"
 #include "AppStore/StateLocation.h"
 #include "EditorCoordinator/EditorCoordinator.h"
-#include "Models/Clock.h"
 #include "OverlayController/OverlayController.h"
 #include "Platform/PlatformServices.h"
+#include "Time/Clock.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTextStream>
 #include <QThreadPool>
 #include <QTimer>
@@ -58,11 +59,12 @@ int main(int argc, char** argv) {
     application.setQuitOnLastWindowClosed(false);
 
     const Clock& clock = Clock::system();
+    QRandomGenerator random(1);
     const QString statePath = QDir(*options.qaDirectory).filePath(QStringLiteral("state.json"));
     std::optional<AppState> seed;
     if (!QFileInfo::exists(statePath))
         seed = SampleStates::sampleState(options.qaMode.value_or(QStringLiteral("sample")), clock);
-    AppStore store(statePath, seed, clock);
+    AppStore store(statePath, seed, clock, random);
     PlatformServices platform = PlatformServices::create();
     EditorCoordinator editor(store, *platform.screens, *platform.pointer, *platform.spaces, clock);
     OverlayController overlay(store, editor, false, platform, clock);
@@ -83,13 +85,26 @@ int main(int argc, char** argv) {
         QTimer::singleShot(snapshotDelayMs, &overlay,
                            [&overlay, path] { overlay.snapshot(*path); });
     }
+    // Shut down while everything still shows, as the app does.
+    bool shutDown = false;
+    const auto shutDownOnce = [&] {
+        if (shutDown)
+            return;
+        shutDown = true;
+        diagnostics.stop();
+        if (const auto path = options.diagnosticsUrl)
+            overlay.writeDiagnostics(*path);
+        overlay.stop();
+    };
     if (const auto duration = options.duration) {
-        QTimer::singleShot(int(std::ceil(*duration * 1000)), &application, &QApplication::quit);
+        // Then leave without QApplication::quit, which would close every window first: an open
+        // due sheet would acknowledge its deadline and save that at exit.
+        QTimer::singleShot(int(std::ceil(*duration * 1000)), &application, [&] {
+            shutDownOnce();
+            QCoreApplication::exit(0);
+        });
     }
     const int status = application.exec();
-    diagnostics.stop();
-    if (const auto path = options.diagnosticsUrl)
-        overlay.writeDiagnostics(*path);
-    overlay.stop();
+    shutDownOnce();
     return status;
 }

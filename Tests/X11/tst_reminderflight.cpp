@@ -1,7 +1,7 @@
 #include "AppStore/AppStore.h"
 #include "Fixtures.h"
-#include "Models/Clock.h"
 #include "PrivateBus.h"
+#include "Time/Clock.h"
 #include "XDriver.h"
 
 #include <QDBusConnection>
@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -117,7 +118,10 @@ private Q_SLOTS:
             const QList<BalloonSlot> slots{Fixtures::emptyBalloon(0), Fixtures::emptyBalloon(5),
                                            Fixtures::emptyBalloon(9)};
             const AppState state(slots, {reminder}, false);
-            AppStore seeded(statePath(), state, Clock::system());
+            // Only seeds the file: the harness reads it with the real clock.
+            const ManualClock clock;
+            QRandomGenerator random(1);
+            AppStore seeded(statePath(), state, clock, random);
             QVERIFY(!seeded.errorMessage());
         }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/AppState.h"
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 
 #include <QString>
 
@@ -10,5 +10,5 @@ namespace SampleStates {
 // "sample": ten balloons, three to-dos, a long-term task and a reminder; "overdue": the same with
 // the first to-do a minute past its deadline; "stress": 59 balloons each carrying a to-do, which
 // with the long-term task fills the limit of flying objects. Any other mode gives "sample".
-AppState sampleState(const QString& mode, const Clock& clock = Clock::system());
+AppState sampleState(const QString& mode, const Clock& clock);
 } // namespace SampleStates

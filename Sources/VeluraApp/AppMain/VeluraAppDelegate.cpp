@@ -5,13 +5,13 @@
 #include "AppStore/StateFileIo.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightPreviewController/FlightPreviewController.h"
-#include "Models/Clock.h"
 #include "OverlayController/OverlayController.h"
 #include "Platform/HotKey.h"
 #include "Platform/Pointer.h"
 #include "Platform/Screens.h"
 #include "Platform/Spaces.h"
 #include "Platform/SystemLog.h"
+#include "Time/Clock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,30 +39,22 @@ int delayMs(double seconds) {
 } // namespace
 
 VeluraAppDelegate::VeluraAppDelegate(LaunchOptions options, PlatformServices platform,
-                                     const Clock& clock, RefusalPresenter presentRefusal,
-                                     QObject* parent)
+                                     const Clock& clock, QRandomGenerator& random,
+                                     RefusalPresenter presentRefusal, QObject* parent)
     : QObject(parent)
     , options(std::move(options))
     , platform(std::move(platform))
     , clock(clock)
+    , m_random(random)
     , m_presentRefusal(std::move(presentRefusal)) {}
 
 VeluraAppDelegate::~VeluraAppDelegate() {
     disconnect(m_errorSubscription);
-    // The menus call into everything below; the presenters hold the coordinator, the
-    // coordinator the store.
-    delete m_statusItem;
-    m_mainMenu.reset();
-    m_statusMenu.reset();
-    m_preview.reset();
-    m_overlay.reset();
-    m_editor.reset();
-    store.reset();
 }
 
 void VeluraAppDelegate::createStore() {
     if (!options.qaDirectory) {
-        store = std::make_unique<AppStore>(std::nullopt, std::nullopt, clock,
+        store = std::make_unique<AppStore>(std::nullopt, std::nullopt, clock, m_random,
                                            StateFileWriter::Factory{}, &SystemLog::write);
         return;
     }
@@ -70,12 +62,12 @@ void VeluraAppDelegate::createStore() {
     // A test directory is seeded once; later runs keep whatever it holds, also a state file that
     // cannot be looked at right now (the store then refuses it and keeps it).
     if (StateFileIo::presence(path) != StateFileIo::Presence::absent) {
-        store = std::make_unique<AppStore>(path, std::nullopt, clock, StateFileWriter::Factory{},
-                                           &SystemLog::write);
+        store = std::make_unique<AppStore>(path, std::nullopt, clock, m_random,
+                                           StateFileWriter::Factory{}, &SystemLog::write);
         return;
     }
     store = std::make_unique<AppStore>(
-        path, SampleStates::sampleState(sampleMode(options.qaMode), clock), clock);
+        path, SampleStates::sampleState(sampleMode(options.qaMode), clock), clock, m_random);
 }
 
 void VeluraAppDelegate::applicationDidFinishLaunching() {
@@ -92,10 +84,8 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
     m_preview->allowsDesktop = !m_previewOnlyQA;
 
     QPointer<VeluraAppDelegate> self(this);
-    m_preview->onStartDesktop = [self] {
-        if (self)
-            self->startDesktop();
-    };
+    connect(m_preview.get(), &FlightPreviewController::startDesktopRequested, this,
+            &VeluraAppDelegate::startDesktop);
     // These two replace the overlay's own routes, so requests follow the sky; its onClose stays.
     m_editor->onRecall = [self](QUuid id) {
         if (self)

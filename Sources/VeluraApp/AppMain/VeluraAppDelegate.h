@@ -23,6 +23,7 @@ class OverlayController;
 class QAction;
 class QMenu;
 class QMenuBar;
+class QRandomGenerator;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -37,11 +38,12 @@ public:
     static constexpr int snapshotDelayMs = 3000;
     static constexpr int reminderPreviewDelayMs = 5000;
 
-    // `options` were parsed before the application object existed; `platform` and `clock` are
-    // the services chosen at start-up; `presentRefusal` tells the user about a refused request
-    // (a modal alert in the app).
+    // `options` were parsed before the application object existed; `platform`, `clock` and
+    // `random` (the store's chance) are the services chosen at start-up; `presentRefusal` tells
+    // the user about a refused request (a modal alert in the app).
     VeluraAppDelegate(LaunchOptions options, PlatformServices platform, const Clock& clock,
-                      RefusalPresenter presentRefusal, QObject* parent = nullptr);
+                      QRandomGenerator& random, RefusalPresenter presentRefusal,
+                      QObject* parent = nullptr);
     ~VeluraAppDelegate() override;
 
     void applicationDidFinishLaunching();
@@ -83,16 +85,21 @@ private:
     LaunchOptions options;
     PlatformServices platform;
     const Clock& clock;
+    QRandomGenerator& m_random;
     RefusalPresenter m_presentRefusal;
 
+    // Declared in the order they are built, so they go in reverse: the status item and the
+    // menus call into everything above them, the presenters hold the coordinator, the
+    // coordinator the store.
     std::unique_ptr<AppStore> store;
     std::unique_ptr<EditorCoordinator> m_editor;
     std::unique_ptr<OverlayController> m_overlay;
     std::unique_ptr<FlightPreviewController> m_preview;
-    QSystemTrayIcon* m_statusItem = nullptr;
     // The status item's menu and the main menu, which the application itself would hold.
     std::unique_ptr<QMenu> m_statusMenu;
     std::unique_ptr<QMenuBar> m_mainMenu;
+    // Also a child of the delegate, so it can be found by name; it leaves its parent first.
+    std::unique_ptr<QSystemTrayIcon> m_statusItem;
     QAction* m_pauseItem = nullptr;
     QAction* m_countItem = nullptr;
     QAction* m_desktopItem = nullptr;

@@ -47,14 +47,14 @@ void sendToFocusedField(const QByteArray& slot) {
 } // namespace
 
 void VeluraAppDelegate::configureMenu() {
-    m_statusItem = new QSystemTrayIcon(this);
+    m_statusItem = std::make_unique<QSystemTrayIcon>(this);
     m_statusItem->setObjectName(QStringLiteral("statusItem"));
     m_statusItem->setIcon(StatusIcon::icon());
     m_statusItem->setToolTip(QStringLiteral("Nubiro"));
     // The tray repaints its icons only when it must: after a switch between light and dark the
     // balloon is handed over again, to be drawn in the new text colour.
-    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, m_statusItem,
-            [item = m_statusItem] { item->setIcon(StatusIcon::icon()); });
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, m_statusItem.get(),
+            [item = m_statusItem.get()] { item->setIcon(StatusIcon::icon()); });
 
     m_statusMenu = std::make_unique<QMenu>();
     QMenu* menu = m_statusMenu.get();
@@ -109,7 +109,7 @@ void VeluraAppDelegate::configureMenu() {
     connect(menu, &QMenu::aboutToShow, this, &VeluraAppDelegate::menuWillOpen);
     m_statusItem->setContextMenu(menu);
     // A click opens the menu too, as a status item's would; the right button already does.
-    connect(m_statusItem, &QSystemTrayIcon::activated, this,
+    connect(m_statusItem.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger && !m_statusMenu->isVisible())
                     m_statusMenu->popup(QCursor::pos());

@@ -3,10 +3,10 @@
 #include "AppStore/AppStore.h"
 #include "AppViews/BalloonCountCard.h"
 #include "AppViews/SheetKeys.h"
+#include "AppViews/StoreError.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/FlightSheet.h"
-#include "GlassTheme/StoreError.h"
 
 #include <QHBoxLayout>
 

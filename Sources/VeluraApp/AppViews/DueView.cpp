@@ -3,14 +3,14 @@
 #include "AppStore/AppStore.h"
 #include "AppViews/SheetActions.h"
 #include "AppViews/SheetKeys.h"
+#include "AppViews/StoreError.h"
 #include "GlassTheme/FieldLook.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/FlightSheet.h"
 #include "GlassTheme/MenuLook.h"
 #include "GlassTheme/SchemeNotifier.h"
-#include "GlassTheme/StoreError.h"
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

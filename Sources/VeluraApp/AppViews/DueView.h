@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 
 #include <QList>
 #include <QUuid>
@@ -21,8 +21,8 @@ class StoreError;
 class DueView : public QWidget {
     Q_OBJECT
 public:
-    DueView(AppStore& store, QUuid itemId, std::function<void()> close,
-            const Clock& clock = Clock::system(), QWidget* parent = nullptr);
+    DueView(AppStore& store, QUuid itemId, std::function<void()> close, const Clock& clock,
+            QWidget* parent = nullptr);
 
     static const QList<int>& snoozeChoices();
     static QString snoozeLabel(int minutes);

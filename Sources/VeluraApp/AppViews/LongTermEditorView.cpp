@@ -3,9 +3,9 @@
 #include "AppStore/AppStore.h"
 #include "AppStore/TitleTrimming.h"
 #include "AppViews/SheetActions.h"
+#include "AppViews/StoreError.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightSheet.h"
-#include "GlassTheme/StoreError.h"
 #include "GlassTheme/WritingField.h"
 
 #include <QHBoxLayout>

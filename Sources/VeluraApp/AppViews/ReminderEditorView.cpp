@@ -5,6 +5,7 @@
 #include "AppViews/SegmentedPicker.h"
 #include "AppViews/SheetControls.h"
 #include "AppViews/SheetKeys.h"
+#include "AppViews/StoreError.h"
 #include "AppViews/WeekdayChips.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightFont.h"
@@ -12,7 +13,6 @@
 #include "GlassTheme/FlightStepper.h"
 #include "GlassTheme/FlightSwitch.h"
 #include "GlassTheme/GlassCard.h"
-#include "GlassTheme/StoreError.h"
 #include "GlassTheme/WritingField.h"
 
 #include <QHBoxLayout>

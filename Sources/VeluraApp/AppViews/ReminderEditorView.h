@@ -2,7 +2,7 @@
 
 #include "AppViews/ReminderDraft.h"
 #include "GlassTheme/FlightSheet.h"
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 
 #include <QUuid>
 
@@ -31,7 +31,7 @@ class ReminderEditorView : public FlightSheet {
 public:
     ReminderEditorView(AppStore& store, std::optional<QUuid> itemId, std::function<void()> close,
                        std::function<void(QUuid)> preview, std::function<void(QUuid)> saved,
-                       const Clock& clock = Clock::system(), QWidget* parent = nullptr);
+                       const Clock& clock, QWidget* parent = nullptr);
 
     // What the controls hold now, as the next save would read it.
     ReminderDraft draft() const;

@@ -1,6 +1,7 @@
 #include "AppViews/TaskListView.h"
 
 #include "AppStore/AppStore.h"
+#include "AppViews/StoreError.h"
 #include "AppViews/SymbolButton.h"
 #include "AppViews/TaskListEmptyState.h"
 #include "AppViews/TaskListRows.h"
@@ -13,7 +14,6 @@
 #include "GlassTheme/GlassCard.h"
 #include "GlassTheme/MenuLook.h"
 #include "GlassTheme/SchemeNotifier.h"
-#include "GlassTheme/StoreError.h"
 #include "GlassTheme/Symbols.h"
 #include "Scheduling/Calendar.h"
 #include "Scheduling/ScheduleEngine.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GlassTheme/FlightSheet.h"
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 
 #include <QList>
 #include <QUuid>
@@ -34,8 +34,7 @@ public:
         std::function<void()> addTodo, addLongTerm, addReminder, removeBalloons, close;
     };
 
-    TaskListView(AppStore& store, Actions actions, const Clock& clock = Clock::system(),
-                 QWidget* parent = nullptr);
+    TaskListView(AppStore& store, Actions actions, const Clock& clock, QWidget* parent = nullptr);
 
     int selection() const;
     void setSelection(int tab);

@@ -4,14 +4,14 @@
 #include "AppStore/TitleTrimming.h"
 #include "AppViews/DeadlinePicker.h"
 #include "AppViews/SheetActions.h"
+#include "AppViews/StoreError.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/FlightSheet.h"
 #include "GlassTheme/FlightSwitch.h"
 #include "GlassTheme/GlassCard.h"
-#include "GlassTheme/StoreError.h"
 #include "GlassTheme/WritingField.h"
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 
 #include <QDateTime>
 #include <QDateTimeEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/Clock.h"
 #include "Models/Date.h"
+#include "Time/Clock.h"
 
 #include <QUuid>
 #include <QWidget>
@@ -24,8 +24,8 @@ class WritingField;
 class TodoEditorView : public QWidget {
     Q_OBJECT
 public:
-    TodoEditorView(AppStore& store, QUuid slotId, std::function<void()> close,
-                   const Clock& clock = Clock::system(), QWidget* parent = nullptr);
+    TodoEditorView(AppStore& store, QUuid slotId, std::function<void()> close, const Clock& clock,
+                   QWidget* parent = nullptr);
 
     QString title() const;
     bool hasDeadline() const { return deadlineOn; }

@@ -9,12 +9,12 @@
 #include "AppViews/TaskListView.h"
 #include "AppViews/TodoEditorView.h"
 #include "EditorCoordinator/FlightEditorWindow.h"
-#include "Models/Clock.h"
 #include "Platform/Pointer.h"
 #include "Platform/Screens.h"
 #include "Platform/Spaces.h"
 #include "Platform/WindowActivation.h"
 #include "Scheduling/ScheduleEngine.h"
+#include "Time/Clock.h"
 
 #include <QString>
 
@@ -59,7 +59,7 @@ EditorCoordinator::~EditorCoordinator() {
     // The windows are top-level widgets without a parent: they go with their owner, silently.
     for (FlightEditorWindow* window : {editor.data(), list.data(), add.data(), remove.data()}) {
         if (window) {
-            window->delegate = nullptr;
+            window->disconnect(this);
             delete window;
         }
     }
@@ -158,7 +158,7 @@ void EditorCoordinator::openOther(QPointer<FlightEditorWindow>& slot, QWidget* v
                                   const QString& title, QSize size) {
     FlightEditorWindow* window = makeWindow(title, size, view);
     slot = window;
-    place(window, pointer.location(), false, true);
+    place(window, pointer.location(), Placement::centered);
     raise(window);
 }
 
@@ -176,7 +176,7 @@ void EditorCoordinator::showTodo(const QUuid& slotId, Point near) {
                 self->closeEditor();
         },
         clock);
-    openEditor(view, QStringLiteral("Nubiro"), todoSize, near, false);
+    openEditor(view, QStringLiteral("Nubiro"), todoSize, near, Placement::beside);
 }
 
 void EditorCoordinator::showLongTerm(std::optional<QUuid> id, std::optional<Point> near) {
@@ -192,7 +192,7 @@ void EditorCoordinator::showLongTerm(std::optional<QUuid> id, std::optional<Poin
             self->closeEditor();
     });
     openEditor(view, QStringLiteral("长期任务"), longTermSize, near.value_or(pointer.location()),
-               false);
+               Placement::beside);
 }
 
 void EditorCoordinator::showReminder(std::optional<QUuid> id, std::optional<Point> near) {
@@ -214,7 +214,7 @@ void EditorCoordinator::showReminder(std::optional<QUuid> id, std::optional<Poin
         },
         clock);
     openEditor(view, QStringLiteral("周期提醒"), reminderSize, near.value_or(pointer.location()),
-               false);
+               Placement::beside);
 }
 
 void EditorCoordinator::showDue(const QUuid& itemId, Point near) {
@@ -230,13 +230,13 @@ void EditorCoordinator::showDue(const QUuid& itemId, Point near) {
                 self->closeEditor();
         },
         clock);
-    openEditor(view, QStringLiteral("到时间了"), dueSize, near, true);
+    openEditor(view, QStringLiteral("到时间了"), dueSize, near, Placement::atBottom);
     if (editor && editor->content() == view)
         dueId = itemId;
 }
 
 void EditorCoordinator::openEditor(QWidget* view, const QString& title, QSize size, Point near,
-                                   bool bottom) {
+                                   Placement placement) {
     if (!resolveDueOnClose()) {
         // The shown due sheet could not be acknowledged: it stays, with the store's message.
         delete view;
@@ -245,14 +245,14 @@ void EditorCoordinator::openEditor(QWidget* view, const QString& title, QSize si
     dueId.reset();
     if (FlightEditorWindow* old = editor) {
         windowScreens.remove(old);
-        old->delegate = nullptr; // a replaced sheet is not reported through onClose
+        old->disconnect(this); // a replaced sheet is not reported through onClose
         editor = nullptr;
         old->close();
         old->deleteLater();
     }
     FlightEditorWindow* window = makeWindow(title, size, view);
     editor = window;
-    place(window, near, bottom, false);
+    place(window, near, placement);
     if (onBeginEditing)
         onBeginEditing();
     raise(window);
@@ -262,7 +262,11 @@ FlightEditorWindow* EditorCoordinator::makeWindow(const QString& title, QSize si
                                                   QWidget* content) {
     auto* window = new FlightEditorWindow(title, size, content);
     spaces.joinAllSpaces(*window);
-    window->delegate = this;
+    connect(window, &FlightEditorWindow::closeRequested, this,
+            [this, window](bool* keepOpen) { *keepOpen = !windowShouldClose(window); });
+    connect(window, &FlightEditorWindow::willClose, this,
+            [this, window] { windowWillClose(window); });
+    connect(window, &FlightEditorWindow::moved, this, [this, window] { windowDidMove(window); });
     return window;
 }
 
@@ -288,20 +292,24 @@ void EditorCoordinator::record(FlightEditorWindow* window, std::optional<std::ui
         windowScreens.remove(window);
 }
 
-void EditorCoordinator::place(FlightEditorWindow* window, Point near, bool bottom, bool centered) {
+void EditorCoordinator::place(FlightEditorWindow* window, Point near, Placement placement) {
     const auto screen = screens.screenFor(near);
     if (!screen)
         return;
     const Rect area = insetBy(screen->visibleFrame, screenInset);
     const Size size = fittedSize(frame(*window), area);
     Point origin;
-    origin.x = (bottom || centered) ? area.midX() - size.width / 2 : near.x + besideOffset;
-    if (bottom)
-        origin.y = area.minY() + bottomLift;
-    else if (centered)
-        origin.y = area.midY() - size.height / 2;
-    else
-        origin.y = near.y - size.height / 2;
+    switch (placement) {
+    case Placement::beside:
+        origin = Point{near.x + besideOffset, near.y - size.height / 2};
+        break;
+    case Placement::atBottom:
+        origin = Point{area.midX() - size.width / 2, area.minY() + bottomLift};
+        break;
+    case Placement::centered:
+        origin = Point{area.midX() - size.width / 2, area.midY() - size.height / 2};
+        break;
+    }
     setFrame(window, clampInto(area, origin, size));
     record(window, screen->number);
 }
@@ -365,8 +373,8 @@ void EditorCoordinator::closeEditor() {
 }
 
 void EditorCoordinator::dismiss(FlightEditorWindow* window) {
-    // The close is decided: skip the delegate's question but keep its bookkeeping.
-    window->delegate = nullptr;
+    // The close is decided: skip the question but keep the bookkeeping.
+    window->disconnect(this);
     window->close();
     windowWillClose(window);
 }
@@ -385,7 +393,7 @@ void EditorCoordinator::windowWillClose(FlightEditorWindow* window) {
     if (!window)
         return;
     windowScreens.remove(window);
-    window->delegate = nullptr;
+    window->disconnect(this);
     window->deleteLater();
     if (window == editor) {
         editor = nullptr;

@@ -56,11 +56,6 @@ public:
     void resumeSuspendedEditor();
     void repositionAfterScreenChange();
 
-    // The windows' delegate.
-    bool windowShouldClose(FlightEditorWindow* window);
-    void windowWillClose(FlightEditorWindow* window);
-    void windowDidMove(FlightEditorWindow* window);
-
     FlightEditorWindow* editorWindow() const;
     FlightEditorWindow* listWindow() const;
     FlightEditorWindow* addWindow() const;
@@ -81,15 +76,28 @@ public:
     static constexpr QSize dueSize{500, 290};
 
 private:
+    // Where on the screen holding the point a window opens.
+    enum class Placement {
+        beside,   // to the right of the point, its middle at the point's height
+        atBottom, // centred, near the bottom edge (the due sheet)
+        centered, // in the middle of the screen
+    };
+
+    // What the windows' signals ask and tell.
+    bool windowShouldClose(FlightEditorWindow* window);
+    void windowWillClose(FlightEditorWindow* window);
+    void windowDidMove(FlightEditorWindow* window);
+
     FlightEditorWindow* makeWindow(const QString& title, QSize size, QWidget* content);
-    void place(FlightEditorWindow* window, Point near, bool bottom, bool centered);
+    void place(FlightEditorWindow* window, Point near, Placement placement);
     bool resolveDueOnClose();
     // Steps shared by the four editor requests once the view is built.
-    void openEditor(QWidget* view, const QString& title, QSize size, Point near, bool bottom);
+    void openEditor(QWidget* view, const QString& title, QSize size, Point near,
+                    Placement placement);
     void openOther(QPointer<FlightEditorWindow>& slot, QWidget* view, const QString& title,
                    QSize size);
     void raise(FlightEditorWindow* window);
-    // Closes a window without asking the delegate (the caller already decided).
+    // Closes a window without asking (the caller already decided).
     void dismiss(FlightEditorWindow* window);
     void record(FlightEditorWindow* window, std::optional<std::uint32_t> number);
     void setFrame(FlightEditorWindow* window, const Rect& frame);

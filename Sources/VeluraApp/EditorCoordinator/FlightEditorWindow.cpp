@@ -1,6 +1,5 @@
 #include "EditorCoordinator/FlightEditorWindow.h"
 
-#include "EditorCoordinator/EditorCoordinator.h"
 #include "EditorCoordinator/RoundedClipEffect.h"
 #include "GlassTheme/FlightSheet.h"
 
@@ -34,19 +33,19 @@ FlightEditorWindow::FlightEditorWindow(const QString& title, QSize size, QWidget
 }
 
 void FlightEditorWindow::closeEvent(QCloseEvent* event) {
-    if (delegate && !delegate->windowShouldClose(this)) {
+    bool keepOpen = false;
+    Q_EMIT closeRequested(&keepOpen);
+    if (keepOpen) {
         event->ignore();
         return;
     }
     event->accept();
-    if (delegate)
-        delegate->windowWillClose(this);
+    Q_EMIT willClose();
 }
 
 void FlightEditorWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (delegate)
-        delegate->windowDidMove(this);
+    Q_EMIT moved();
 }
 
 bool FlightEditorWindow::isInHeaderStrip(QPoint at) const {

@@ -1,18 +1,16 @@
 #pragma once
 
 #include <QPoint>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
 
-class EditorCoordinator;
-
 // The floating, borderless window that hosts one sheet. Its content is clipped to rounded
 // corners on a translucent background; it stays above ordinary windows and takes the keyboard.
-// Having no frame, it is moved by a drag on its sheet's header strip. The coordinator is its
-// delegate: it decides whether a close request goes through and is told when the window closes
-// or moves.
+// Having no frame, it is moved by a drag on its sheet's header strip. Its owner listens to its
+// signals: it decides whether a close request goes through and hears when the window closes or
+// moves. An owner that closes a window on purpose disconnects first, so that close is not
+// reported.
 class FlightEditorWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -22,8 +20,12 @@ public:
 
     QWidget* content() const { return m_sheet; }
 
-    // Cleared before a window is closed on purpose, so its close is not reported.
-    QPointer<EditorCoordinator> delegate;
+Q_SIGNALS:
+    // The user or the window manager asks to close; a handler sets *keepOpen to refuse.
+    void closeRequested(bool* keepOpen);
+    // The close went through; the window is about to be hidden.
+    void willClose();
+    void moved();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

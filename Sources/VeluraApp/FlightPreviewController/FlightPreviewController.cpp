@@ -7,11 +7,11 @@
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/FlightSceneView.h"
 #include "FlightScene/SkyResidents.h"
-#include "Models/Clock.h"
 #include "Platform/Pointer.h"
 #include "Platform/Screens.h"
 #include "Platform/SystemLog.h"
 #include "Platform/WindowActivation.h"
+#include "Time/Clock.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -333,31 +333,22 @@ void FlightPreviewController::tick() {
 // ---- the window ----
 
 void FlightPreviewController::buildWindow() {
-    QPointer<FlightPreviewController> self(this);
-    auto* window = new PreviewWindow(canvas, allowsDesktop, [self] {
-        if (self && self->onStartDesktop)
-            self->onStartDesktop();
-    });
-    window->onClose = [self] {
-        if (self)
-            self->windowWillClose();
-    };
-    window->onMinimizedChanged = [self](bool minimized) {
-        if (!self)
-            return;
+    auto* window = new PreviewWindow(canvas, allowsDesktop);
+    connect(window, &PreviewWindow::startDesktopRequested, this,
+            &FlightPreviewController::startDesktopRequested);
+    connect(window, &PreviewWindow::closing, this, &FlightPreviewController::windowWillClose);
+    connect(window, &PreviewWindow::minimizedChanged, this, [this](bool minimized) {
         if (minimized)
-            self->stopAnimation();
+            stopAnimation();
         else
-            self->startAnimation();
-    };
-    window->onExposedChanged = [self](bool exposed) {
-        if (!self)
-            return;
-        if (exposed && self->previewWindow)
-            self->startAnimation();
+            startAnimation();
+    });
+    connect(window, &PreviewWindow::exposedChanged, this, [this](bool exposed) {
+        if (exposed && previewWindow)
+            startAnimation();
         else
-            self->stopAnimation();
-    };
+            stopAnimation();
+    });
     previewWindow = window;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), window->size());

@@ -43,7 +43,6 @@ public:
                             const Pointer& pointer, const Clock& clock, QObject* parent = nullptr);
     ~FlightPreviewController() override;
 
-    std::function<void()> onStartDesktop;
     bool allowsDesktop = true; // read when the window is built
 
     void show();
@@ -78,6 +77,10 @@ public:
     QUuid demoAirshipId() const { return starterAirshipId; }
     QUuid starterPlaneIdentifier() const { return starterPlaneId; }
     bool isPlaneEditorOpen() const { return planeEditorOpen; }
+
+Q_SIGNALS:
+    // The window's start-desktop button was pressed.
+    void startDesktopRequested();
 
 private:
     void installSceneCallbacks();

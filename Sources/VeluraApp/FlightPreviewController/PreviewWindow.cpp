@@ -24,7 +24,7 @@ QLabel* hintLabel(const QString& text, QWidget* parent) {
 }
 } // namespace
 
-PreviewWindow::PreviewWindow(QWidget* canvas, bool allowsDesktop, std::function<void()> start)
+PreviewWindow::PreviewWindow(QWidget* canvas, bool allowsDesktop)
     : QWidget(nullptr, Qt::Window) {
     setWindowTitle(QStringLiteral("Nubiro"));
     setMinimumSize(minimumContentSize);
@@ -37,7 +37,7 @@ PreviewWindow::PreviewWindow(QWidget* canvas, bool allowsDesktop, std::function<
     canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(canvas, 1);
     if (allowsDesktop)
-        layout->addWidget(buildStartRow(std::move(start)));
+        layout->addWidget(buildStartRow());
     resize(defaultSize);
 }
 
@@ -60,7 +60,7 @@ QWidget* PreviewWindow::buildHeader() {
     return header;
 }
 
-QWidget* PreviewWindow::buildStartRow(std::function<void()> start) {
+QWidget* PreviewWindow::buildStartRow() {
     auto* holder = new QWidget(this);
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 16, 0, 24);
@@ -68,10 +68,7 @@ QWidget* PreviewWindow::buildStartRow(std::function<void()> start) {
         new FlightButton(QStringLiteral("开始桌面漂浮"), FlightButton::Look::prominent, holder);
     button->setFont(FlightFont::font(18, QFont::DemiBold));
     button->setFixedSize(230, 34);
-    connect(button, &QPushButton::clicked, this, [start = std::move(start)] {
-        if (start)
-            start();
-    });
+    connect(button, &QPushButton::clicked, this, &PreviewWindow::startDesktopRequested);
     row->addStretch(1);
     row->addWidget(button);
     row->addStretch(1);
@@ -98,8 +95,8 @@ void PreviewWindow::showEvent(QShowEvent* event) {
 }
 
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == watchedWindow && event->type() == QEvent::Expose && onExposedChanged)
-        onExposedChanged(watchedWindow->isExposed());
+    if (watched == watchedWindow && event->type() == QEvent::Expose)
+        Q_EMIT exposedChanged(watchedWindow->isExposed());
     return QWidget::eventFilter(watched, event);
 }
 
@@ -111,12 +108,10 @@ void PreviewWindow::changeEvent(QEvent* event) {
     if (now == minimized)
         return;
     minimized = now;
-    if (onMinimizedChanged)
-        onMinimizedChanged(now);
+    Q_EMIT minimizedChanged(now);
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {
     event->accept();
-    if (onClose)
-        onClose();
+    Q_EMIT closing();
 }

@@ -16,11 +16,13 @@ public:
     static constexpr QSize minimumContentSize{700, 480};
     static constexpr int headerHeight = 70;
 
-    PreviewWindow(QWidget* canvas, bool allowsDesktop, std::function<void()> start);
+    PreviewWindow(QWidget* canvas, bool allowsDesktop);
 
-    std::function<void()> onClose;
-    std::function<void(bool)> onMinimizedChanged;
-    std::function<void(bool)> onExposedChanged;
+Q_SIGNALS:
+    void startDesktopRequested();
+    void closing();
+    void minimizedChanged(bool minimized);
+    void exposedChanged(bool exposed);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -31,7 +33,7 @@ protected:
 
 private:
     QWidget* buildHeader();
-    QWidget* buildStartRow(std::function<void()> start);
+    QWidget* buildStartRow();
 
     QWindow* watchedWindow = nullptr;
     bool minimized = false;

@@ -4,7 +4,6 @@
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightScene/FlightArt.h"
 #include "FlightScene/FlightScene.h"
-#include "Models/Clock.h"
 #include "OverlayController/FrameStatistics.h"
 #include "OverlayController/SkyPanel.h"
 #include "OverlayController/SkyView.h"
@@ -16,6 +15,7 @@
 #include "Platform/Spaces.h"
 #include "Platform/SystemEvents.h"
 #include "Platform/SystemLog.h"
+#include "Time/Clock.h"
 
 #include <QTimer>
 

@@ -8,10 +8,10 @@
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/SkyResidents.h"
-#include "Models/Clock.h"
 #include "OverlayController/SkyPanel.h"
 #include "Scheduling/Calendar.h"
 #include "Scheduling/ScheduleEngine.h"
+#include "Time/Clock.h"
 
 #include <QTimer>
 

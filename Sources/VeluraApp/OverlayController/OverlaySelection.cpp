@@ -6,11 +6,11 @@
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/SkyResidents.h"
-#include "Models/Clock.h"
 #include "OverlayController/SkyPanel.h"
 #include "Platform/PlatformServices.h"
 #include "Platform/Pointer.h"
 #include "Platform/Screens.h"
+#include "Time/Clock.h"
 
 #include <algorithm>
 

@@ -4,7 +4,6 @@
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightScene/FlightScene.h"
-#include "Models/Clock.h"
 #include "OverlayController/SkyPanel.h"
 #include "OverlayController/SkyView.h"
 #include "Platform/OverlayWindows.h"
@@ -12,6 +11,7 @@
 #include "Platform/Pointer.h"
 #include "Platform/Screens.h"
 #include "Platform/Spaces.h"
+#include "Time/Clock.h"
 
 #include <QMetaObject>
 

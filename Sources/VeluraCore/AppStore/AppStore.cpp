@@ -31,12 +31,14 @@ int residentCountOf(const AppState& state) {
 } // namespace
 
 AppStore::AppStore(std::optional<QString> filePath, std::optional<AppState> initialState,
-                   const Clock& clock, StateFileWriter::Factory writers, Log log, QObject* parent)
+                   const Clock& clock, QRandomGenerator& random, StateFileWriter::Factory writers,
+                   Log log, QObject* parent)
     : QObject(parent)
-    , m_state(initialState ? std::move(*initialState) : AppState(std::nullopt, {}, false))
+    , m_state(initialState ? std::move(*initialState) : AppState::firstRun(random))
     , m_filePath(
           QFileInfo(filePath ? *filePath : StateLocation::defaultStateFile()).absoluteFilePath())
     , m_clock(clock)
+    , m_random(random)
     , m_writers(writers ? std::move(writers) : StateFileWriter::Factory(&SaveFileWriter::create))
     , m_log(std::move(log)) {
     qRegisterMetaType<AppState>();
@@ -187,7 +189,7 @@ bool AppStore::commit(const AppState& newState) {
     return true;
 }
 
-std::int64_t AppStore::randomSkin(const QList<BalloonSlot>& slots) {
+std::int64_t AppStore::randomSkin(const QList<BalloonSlot>& slots) const {
     std::array<bool, skinCount> used{};
     for (const BalloonSlot& slot : slots) {
         if (slot.skin >= 0 && slot.skin < skinCount)
@@ -198,10 +200,9 @@ std::int64_t AppStore::randomSkin(const QList<BalloonSlot>& slots) {
         if (!used[static_cast<std::size_t>(skin)])
             free.append(skin);
     }
-    QRandomGenerator* random = QRandomGenerator::global();
     if (free.isEmpty())
-        return random->bounded(skinCount);
-    return free[random->bounded(static_cast<int>(free.size()))];
+        return m_random.bounded(skinCount);
+    return free[m_random.bounded(static_cast<int>(free.size()))];
 }
 
 void AppStore::assignState(const AppState& newState) {

@@ -2,8 +2,8 @@
 
 #include "AppStore/StateFileWriter.h"
 #include "Models/AppState.h"
-#include "Models/Clock.h"
 #include "Models/Date.h"
+#include "Time/Clock.h"
 
 #include <QList>
 #include <QMetaType>
@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+
+class QRandomGenerator;
 
 // The one store of the application: owns the current state, loads and validates the state file
 // once, and writes the whole file atomically before any change becomes current. Refused and
@@ -28,12 +30,12 @@ public:
     // message only names the file.
     using Log = std::function<void(const QString& line)>;
 
-    // filePath none = the default location (StateLocation::defaultStateFile()). `writers` makes
-    // the writer of each save; none = the real one (SaveFileWriter). `log` none = not logged.
-    explicit AppStore(std::optional<QString> filePath = std::nullopt,
-                      std::optional<AppState> initialState = std::nullopt,
-                      const Clock& clock = Clock::system(), StateFileWriter::Factory writers = {},
-                      Log log = {}, QObject* parent = nullptr);
+    // filePath none = the default location (StateLocation::defaultStateFile()). `random` draws
+    // the skins and depth seeds of new balloons. `writers` makes the writer of each save; none =
+    // the real one (SaveFileWriter). `log` none = not logged.
+    AppStore(std::optional<QString> filePath, std::optional<AppState> initialState,
+             const Clock& clock, QRandomGenerator& random, StateFileWriter::Factory writers = {},
+             Log log = {}, QObject* parent = nullptr);
 
     const AppState& state() const;
     const std::optional<QString>& errorMessage() const;
@@ -71,7 +73,7 @@ private:
     static void validateLoadedState(const AppState& state);
     // Saves `newState` and makes it current; false (with the message set) when it could not.
     bool commit(const AppState& newState);
-    static std::int64_t randomSkin(const QList<BalloonSlot>& slots);
+    std::int64_t randomSkin(const QList<BalloonSlot>& slots) const;
 
     void assignState(const AppState& newState);
     void assignErrorMessage(const std::optional<QString>& message);
@@ -81,6 +83,7 @@ private:
     QString m_filePath;
     bool m_loadFailed = false;
     const Clock& m_clock;
+    QRandomGenerator& m_random;
     StateFileWriter::Factory m_writers;
     Log m_log;
 };

@@ -87,12 +87,12 @@ int AppStore::addBalloons(int count) {
     std::vector<double> seeds;
     seeds.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < split.far; ++i)
-        seeds.push_back(randomDepthSeed(DepthBand::far));
+        seeds.push_back(randomDepthSeed(DepthBand::far, m_random));
     for (int i = 0; i < split.middle; ++i)
-        seeds.push_back(randomDepthSeed(DepthBand::middle));
+        seeds.push_back(randomDepthSeed(DepthBand::middle, m_random));
     while (static_cast<int>(seeds.size()) < n)
-        seeds.push_back(randomDepthSeed(DepthBand::near));
-    std::shuffle(seeds.begin(), seeds.end(), *QRandomGenerator::global());
+        seeds.push_back(randomDepthSeed(DepthBand::near, m_random));
+    std::shuffle(seeds.begin(), seeds.end(), m_random);
 
     AppState next = m_state;
     for (double seed : seeds) {
@@ -259,7 +259,7 @@ void AppStore::completeItem(const QUuid& id) {
         // end, so the number of balloons stays.
         next.slots.removeAt(carrier);
         const std::int64_t skin = randomSkin(next.slots);
-        const double seed = BalloonSlot::nextDepthSeed(next.slots);
+        const double seed = BalloonSlot::nextDepthSeed(next.slots, m_random);
         next.slots.append(BalloonSlot{QUuid::createUuid(), skin, std::nullopt, seed});
     }
     commit(next);

@@ -5,7 +5,7 @@
 
 #include <QList>
 
-#include <optional>
+class QRandomGenerator;
 
 // The whole persistent state: the content of state.json.
 struct AppState {
@@ -14,8 +14,10 @@ struct AppState {
     bool isPaused = false;
 
     AppState() = default;
-    // Without a list of balloons the first-run set of ten empty balloons is built.
-    AppState(std::optional<QList<BalloonSlot>> slots, QList<TaskItem> items, bool isPaused);
+    AppState(QList<BalloonSlot> slots, QList<TaskItem> items, bool isPaused);
+
+    // What a first run starts with: ten empty balloons, no items, not paused.
+    static AppState firstRun(QRandomGenerator& random);
 
     friend bool operator==(const AppState&, const AppState&) = default;
 };

@@ -10,7 +10,7 @@ double BalloonSlot::resolvedDepthSeed() const {
     return (b0 * 256.0 + b1) / 65536.0;
 }
 
-double BalloonSlot::nextDepthSeed(const QList<BalloonSlot>& slots) {
+double BalloonSlot::nextDepthSeed(const QList<BalloonSlot>& slots, QRandomGenerator& random) {
     double far = 0;
     double middle = 0;
     double near = 0;
@@ -38,5 +38,5 @@ double BalloonSlot::nextDepthSeed(const QList<BalloonSlot>& slots) {
     DepthBand chosen = candidate;
     if ((near + 1) / targetShare(DepthBand::near) < (candidateCount + 1) / targetShare(candidate))
         chosen = DepthBand::near;
-    return randomDepthSeed(chosen);
+    return randomDepthSeed(chosen, random);
 }

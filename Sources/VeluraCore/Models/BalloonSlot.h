@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+class QRandomGenerator;
+
 // One balloon, empty or carrying an open to-do.
 struct BalloonSlot {
     QUuid id;
@@ -17,7 +19,7 @@ struct BalloonSlot {
     double resolvedDepthSeed() const;
 
     // A seed for one more balloon among `slots`, in the band furthest below its share.
-    static double nextDepthSeed(const QList<BalloonSlot>& slots);
+    static double nextDepthSeed(const QList<BalloonSlot>& slots, QRandomGenerator& random);
 
     friend bool operator==(const BalloonSlot&, const BalloonSlot&) = default;
 };

@@ -2,6 +2,8 @@
 
 #include <array>
 
+class QRandomGenerator;
+
 // The three depth bands a balloon without a deadline flies in, and each band's target share of
 // the balloons. Seeds are doubles in 0 … 1; a stored seed of exactly 1 counts as near.
 enum class DepthBand { far, middle, near };
@@ -57,5 +59,5 @@ constexpr double upperBound(DepthBand band) {
     return 1.0;
 }
 
-// A seed drawn uniformly in the band's half-open range from the system's unseeded generator.
-double randomDepthSeed(DepthBand band);
+// A seed drawn uniformly in the band's half-open range.
+double randomDepthSeed(DepthBand band, QRandomGenerator& random);

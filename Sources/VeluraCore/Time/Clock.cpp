@@ -1,4 +1,4 @@
-#include "Models/Clock.h"
+#include "Time/Clock.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "GlassTheme/StoreError.h"
+#include "AppViews/StoreError.h"
 
 #include "AppStore/AppStore.h"
 #include "GlassTheme/FlightLabel.h"
