@@ -42,9 +42,9 @@ VeluraAppDelegate::VeluraAppDelegate(LaunchOptions options, PlatformServices pla
                                      const Clock& clock, QRandomGenerator& random,
                                      RefusalPresenter presentRefusal, QObject* parent)
     : QObject(parent)
-    , options(std::move(options))
-    , platform(std::move(platform))
-    , clock(clock)
+    , m_options(std::move(options))
+    , m_platform(std::move(platform))
+    , m_clock(clock)
     , m_random(random)
     , m_presentRefusal(std::move(presentRefusal)) {}
 
@@ -53,34 +53,35 @@ VeluraAppDelegate::~VeluraAppDelegate() {
 }
 
 void VeluraAppDelegate::createStore() {
-    if (!options.qaDirectory) {
-        store = std::make_unique<AppStore>(std::nullopt, std::nullopt, clock, m_random,
-                                           StateFileWriter::Factory{}, &SystemLog::write);
+    if (!m_options.qaDirectory) {
+        m_store = std::make_unique<AppStore>(std::nullopt, std::nullopt, m_clock, m_random,
+                                             StateFileWriter::Factory{}, &SystemLog::write);
         return;
     }
-    const QString path = QDir(*options.qaDirectory).filePath(QStringLiteral("state.json"));
+    const QString path = QDir(*m_options.qaDirectory).filePath(QStringLiteral("state.json"));
     // A test directory is seeded once; later runs keep whatever it holds, also a state file that
     // cannot be looked at right now (the store then refuses it and keeps it).
     if (StateFileIo::presence(path) != StateFileIo::Presence::absent) {
-        store = std::make_unique<AppStore>(path, std::nullopt, clock, m_random,
-                                           StateFileWriter::Factory{}, &SystemLog::write);
+        m_store = std::make_unique<AppStore>(path, std::nullopt, m_clock, m_random,
+                                             StateFileWriter::Factory{}, &SystemLog::write);
         return;
     }
-    store = std::make_unique<AppStore>(
-        path, SampleStates::sampleState(sampleMode(options.qaMode), clock), clock, m_random);
+    m_store = std::make_unique<AppStore>(
+        path, SampleStates::sampleState(sampleMode(m_options.qaMode), m_clock), m_clock, m_random);
 }
 
 void VeluraAppDelegate::applicationDidFinishLaunching() {
     createStore();
-    m_editor = std::make_unique<EditorCoordinator>(*store, *platform.screens, *platform.pointer,
-                                                   *platform.spaces, clock);
-    m_overlay = std::make_unique<OverlayController>(*store, *m_editor, false, platform, clock);
+    m_editor = std::make_unique<EditorCoordinator>(
+        *m_store, *m_platform.screens, *m_platform.pointer, *m_platform.spaces, m_clock);
+    m_overlay =
+        std::make_unique<OverlayController>(*m_store, *m_editor, false, m_platform, m_clock);
     // Its own refusal (no compositing manager) is told the way the shell tells its own.
     m_overlay->presentRefusal = m_presentRefusal;
-    m_preview = std::make_unique<FlightPreviewController>(*store, *m_editor, *platform.screens,
-                                                          *platform.pointer, clock);
+    m_preview = std::make_unique<FlightPreviewController>(*m_store, *m_editor, *m_platform.screens,
+                                                          *m_platform.pointer, m_clock);
 
-    m_previewOnlyQA = options.qaDirectory.has_value() && !options.desktop;
+    m_previewOnlyQA = m_options.qaDirectory.has_value() && !m_options.desktop;
     m_preview->allowsDesktop = !m_previewOnlyQA;
 
     QPointer<VeluraAppDelegate> self(this);
@@ -107,15 +108,15 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
     registerHideHotKey();
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &VeluraAppDelegate::lastWindowClosed);
 
-    if (options.desktop)
+    if (m_options.desktop)
         startDesktop();
     if (!desktopEnabled())
         m_preview->show();
 
     subscribeToErrors();
 
-    if (options.diagnosticsUrl) {
-        m_diagnosticsUrl = options.diagnosticsUrl;
+    if (m_options.diagnosticsUrl) {
+        m_diagnosticsUrl = m_options.diagnosticsUrl;
         writeDiagnostics();
         m_diagnosticsTimer = new QTimer(this);
         m_diagnosticsTimer->setObjectName(QStringLiteral("diagnosticsTimer"));
@@ -123,17 +124,17 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
         connect(m_diagnosticsTimer, &QTimer::timeout, this, &VeluraAppDelegate::writeDiagnostics);
         m_diagnosticsTimer->start();
     }
-    if (const auto path = options.snapshotUrl) {
+    if (const auto path = m_options.snapshotUrl) {
         auto* snapshotTimer = new QTimer(this);
         snapshotTimer->setObjectName(QStringLiteral("snapshotTimer"));
         snapshotTimer->setSingleShot(true);
         connect(snapshotTimer, &QTimer::timeout, this, [this, path] { writeSnapshot(*path); });
         snapshotTimer->start(snapshotDelayMs);
     }
-    if (options.qaDirectory) {
+    if (m_options.qaDirectory) {
         QTimer::singleShot(reminderPreviewDelayMs, this, &VeluraAppDelegate::previewFirstReminder);
     }
-    if (const auto duration = options.duration) {
+    if (const auto duration = m_options.duration) {
         QTimer::singleShot(delayMs(*duration), this, &VeluraAppDelegate::quit);
     }
 }
@@ -148,11 +149,11 @@ void VeluraAppDelegate::applicationWillTerminate() {
     if (m_diagnosticsUrl && m_overlay)
         writeDiagnostics();
     if (m_hideHotKey) {
-        platform.hotKey->unregisterKey();
+        m_platform.hotKey->unregisterKey();
         m_hideHotKey = false;
     }
     if (m_hotKeyHandler) {
-        platform.hotKey->removeHandler();
+        m_platform.hotKey->removeHandler();
         m_hotKeyHandler = false;
     }
     if (m_preview)
@@ -265,7 +266,7 @@ void VeluraAppDelegate::writeSnapshot(const QString& path) {
 }
 
 void VeluraAppDelegate::previewFirstReminder() {
-    for (const TaskItem& item : store->activeItems()) {
+    for (const TaskItem& item : m_store->activeItems()) {
         if (item.kind == ItemKind::reminder) {
             previewReminder(item.id);
             return;
@@ -276,10 +277,10 @@ void VeluraAppDelegate::previewFirstReminder() {
 // ---- store errors ----
 
 void VeluraAppDelegate::subscribeToErrors() {
-    m_errorSubscription = connect(store.get(), &AppStore::errorMessageChanged, this,
+    m_errorSubscription = connect(m_store.get(), &AppStore::errorMessageChanged, this,
                                   &VeluraAppDelegate::receiveError, Qt::QueuedConnection);
     // The message current now (an unreadable state file, say) comes first, on the same queue.
-    const std::optional<QString> current = store->errorMessage();
+    const std::optional<QString> current = m_store->errorMessage();
     QMetaObject::invokeMethod(
         this, [this, current] { receiveError(current); }, Qt::QueuedConnection);
 }

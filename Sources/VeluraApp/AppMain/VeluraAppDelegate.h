@@ -55,11 +55,11 @@ public:
     void recallItem(const QUuid& id);
     void previewReminder(const QUuid& id);
 
-    AppStore* appStore() const { return store.get(); }
+    AppStore* appStore() const { return m_store.get(); }
     EditorCoordinator* editorCoordinator() const { return m_editor.get(); }
     OverlayController* overlayController() const { return m_overlay.get(); }
     FlightPreviewController* previewController() const { return m_preview.get(); }
-    const PlatformServices& services() const { return platform; }
+    const PlatformServices& services() const { return m_platform; }
 
 private:
     // Desktop floating is on: the overlay shows the sky and takes the routed requests.
@@ -82,16 +82,16 @@ private:
     void togglePaused();
     void quit();
 
-    LaunchOptions options;
-    PlatformServices platform;
-    const Clock& clock;
+    LaunchOptions m_options;
+    PlatformServices m_platform;
+    const Clock& m_clock;
     QRandomGenerator& m_random;
     RefusalPresenter m_presentRefusal;
 
     // Declared in the order they are built, so they go in reverse: the status item and the
     // menus call into everything above them, the presenters hold the coordinator, the
     // coordinator the store.
-    std::unique_ptr<AppStore> store;
+    std::unique_ptr<AppStore> m_store;
     std::unique_ptr<EditorCoordinator> m_editor;
     std::unique_ptr<OverlayController> m_overlay;
     std::unique_ptr<FlightPreviewController> m_preview;

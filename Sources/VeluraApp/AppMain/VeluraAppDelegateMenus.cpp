@@ -64,7 +64,7 @@ void VeluraAppDelegate::configureMenu() {
     itemsMenu->setObjectName(QStringLiteral("itemsMenu"));
 
     entry(menu, QStringLiteral("header"), QStringLiteral("Nubiro"))->setEnabled(false);
-    m_countItem = entry(menu, QStringLiteral("countItem"), countTitle(store->residentCount()));
+    m_countItem = entry(menu, QStringLiteral("countItem"), countTitle(m_store->residentCount()));
     m_countItem->setEnabled(false);
     menu->addSeparator();
     connect(entry(menu, QStringLiteral("showPreview"), QStringLiteral("桌面预览…")),
@@ -168,9 +168,9 @@ void VeluraAppDelegate::carryShortcuts() {
 }
 
 void VeluraAppDelegate::menuWillOpen() {
-    m_pauseItem->setText(store->state().isPaused ? QStringLiteral("继续漂浮")
-                                                 : QStringLiteral("暂停漂浮"));
-    const QString count = countTitle(store->residentCount());
+    m_pauseItem->setText(m_store->state().isPaused ? QStringLiteral("继续漂浮")
+                                                   : QStringLiteral("暂停漂浮"));
+    const QString count = countTitle(m_store->residentCount());
     m_countItem->setText(count);
     // Names the open menu's window, for whoever lists windows (an accessibility tool, a test).
     m_statusMenu->setWindowTitle(count);
@@ -178,11 +178,11 @@ void VeluraAppDelegate::menuWillOpen() {
 }
 
 void VeluraAppDelegate::togglePaused() {
-    store->setPaused(!store->state().isPaused);
+    m_store->setPaused(!m_store->state().isPaused);
 }
 
 void VeluraAppDelegate::registerHideHotKey() {
-    HotKey* hotKey = platform.hotKey.get();
+    HotKey* hotKey = m_platform.hotKey.get();
     if (!hotKey) {
         m_hotKeyError = -1;
         return;

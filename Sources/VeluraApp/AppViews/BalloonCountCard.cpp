@@ -14,58 +14,58 @@ constexpr int fieldWidth = 70;
 
 BalloonCountCard::BalloonCountCard(int initialCount, QWidget* parent)
     : GlassCard(16, parent)
-    , value(initialCount)
-    , numberField(new NumberField(QStringLiteral("个数"), this))
-    , countStepper(new FlightStepper(this))
-    , countText(new FlightLabel(QString(), 12, FlightLabel::Tone::muted, this)) {
+    , m_count(initialCount)
+    , m_field(new NumberField(QStringLiteral("个数"), this))
+    , m_stepper(new FlightStepper(this))
+    , m_countLabel(new FlightLabel(QString(), 12, FlightLabel::Tone::muted, this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(cardInset, cardInset, cardInset, cardInset);
     layout->setSpacing(itemSpacing);
     layout->addWidget(
         new FlightLabel(QStringLiteral("数量"), 13, FlightLabel::Tone::ink, this, QFont::Medium));
-    numberField->setFixedWidth(fieldWidth);
-    layout->addWidget(numberField);
-    layout->addWidget(countStepper);
+    m_field->setFixedWidth(fieldWidth);
+    layout->addWidget(m_field);
+    layout->addWidget(m_stepper);
     layout->addStretch(1);
-    layout->addWidget(countText);
+    layout->addWidget(m_countLabel);
 
-    numberField->setValue(value);
-    countStepper->setValue(value);
-    connect(numberField, &NumberField::valueEdited, this, [this](std::optional<int> typed) {
+    m_field->setValue(m_count);
+    m_stepper->setValue(m_count);
+    connect(m_field, &NumberField::valueEdited, this, [this](std::optional<int> typed) {
         if (typed) {
-            value = *typed;
-            countStepper->setValue(value);
+            m_count = *typed;
+            m_stepper->setValue(m_count);
         }
         Q_EMIT countChanged();
     });
     // Leaving the field with no number in it shows the count again.
-    connect(numberField, &QLineEdit::editingFinished, this, [this] {
-        if (!numberField->value()) {
-            numberField->setValue(value);
+    connect(m_field, &QLineEdit::editingFinished, this, [this] {
+        if (!m_field->value()) {
+            m_field->setValue(m_count);
             Q_EMIT countChanged();
         }
     });
-    connect(countStepper, &FlightStepper::stepped, this, [this](std::int64_t stepped) {
-        value = static_cast<int>(stepped);
-        numberField->setValue(value);
+    connect(m_stepper, &FlightStepper::stepped, this, [this](std::int64_t stepped) {
+        m_count = static_cast<int>(stepped);
+        m_field->setValue(m_count);
         Q_EMIT countChanged();
     });
 }
 
 bool BalloonCountCard::holdsNumber() const {
-    return numberField->value().has_value();
+    return m_field->value().has_value();
 }
 
 void BalloonCountCard::setCount(int count) {
-    value = count;
-    numberField->setValue(count);
-    countStepper->setValue(count);
+    m_count = count;
+    m_field->setValue(count);
+    m_stepper->setValue(count);
 }
 
 void BalloonCountCard::setStepperRange(int minimum, int maximum) {
-    countStepper->setRange(minimum, maximum);
+    m_stepper->setRange(minimum, maximum);
 }
 
 void BalloonCountCard::setCountText(const QString& text) {
-    countText->setText(text);
+    m_countLabel->setText(text);
 }

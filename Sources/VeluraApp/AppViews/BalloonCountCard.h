@@ -15,23 +15,23 @@ class BalloonCountCard : public GlassCard {
 public:
     explicit BalloonCountCard(int initialCount, QWidget* parent = nullptr);
 
-    int count() const { return value; }
+    int count() const { return m_count; }
     // Whether the field holds a number; while it does not, the sheet's primary action is off.
     bool holdsNumber() const;
     void setCount(int count);
     void setStepperRange(int minimum, int maximum);
     void setCountText(const QString& text);
 
-    NumberField* field() const { return numberField; }
-    FlightStepper* stepper() const { return countStepper; }
-    FlightLabel* countLabel() const { return countText; }
+    NumberField* field() const { return m_field; }
+    FlightStepper* stepper() const { return m_stepper; }
+    FlightLabel* countLabel() const { return m_countLabel; }
 
 Q_SIGNALS:
     void countChanged();
 
 private:
-    int value;
-    NumberField* numberField;
-    FlightStepper* countStepper;
-    FlightLabel* countText;
+    int m_count;
+    NumberField* m_field;
+    FlightStepper* m_stepper;
+    FlightLabel* m_countLabel;
 };

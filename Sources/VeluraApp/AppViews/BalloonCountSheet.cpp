@@ -19,52 +19,52 @@ BalloonCountSheet::BalloonCountSheet(AppStore& store, const Texts& texts,
     : QWidget(parent)
     , store(store)
     , closeSheet(std::move(close))
-    , frame(new FlightSheet(
+    , m_sheet(new FlightSheet(
           texts.title, texts.subtitle, texts.symbol, [this] { closeSheet(); }, this))
-    , card(new BalloonCountCard(initialCount, frame))
-    , noticeText(new FlightLabel(texts.notice, 12, FlightLabel::Tone::muted, frame))
-    , error(new StoreError(store, frame))
-    , cancel(new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, frame))
-    , primary(new FlightButton(texts.action, FlightButton::Look::prominent, frame)) {
-    frame->fillParent();
+    , m_countCard(new BalloonCountCard(initialCount, m_sheet))
+    , m_notice(new FlightLabel(texts.notice, 12, FlightLabel::Tone::muted, m_sheet))
+    , m_storeError(new StoreError(store, m_sheet))
+    , m_cancelButton(new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, m_sheet))
+    , m_primaryButton(new FlightButton(texts.action, FlightButton::Look::prominent, m_sheet)) {
+    m_sheet->fillParent();
 
-    noticeText->setWordWrap(true);
-    frame->addRow(card);
-    frame->addRow(noticeText);
-    frame->addStretch();
-    frame->addRow(error);
+    m_notice->setWordWrap(true);
+    m_sheet->addRow(m_countCard);
+    m_sheet->addRow(m_notice);
+    m_sheet->addStretch();
+    m_sheet->addRow(m_storeError);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(buttonSpacing);
     buttons->addStretch(1);
-    buttons->addWidget(cancel);
-    buttons->addWidget(primary);
-    frame->addRow(buttons);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_primaryButton);
+    m_sheet->addRow(buttons);
 
-    connect(cancel, &QAbstractButton::clicked, this, [this] { closeSheet(); });
-    connect(primary, &QAbstractButton::clicked, this, [this] { runAction(); });
-    SheetKeys::bindCancel(this, cancel);
-    SheetKeys::bindReturn(this, primary);
+    connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { closeSheet(); });
+    connect(m_primaryButton, &QAbstractButton::clicked, this, [this] { runAction(); });
+    SheetKeys::bindCancel(this, m_cancelButton);
+    SheetKeys::bindReturn(this, m_primaryButton);
 
     // The kind's own constructor refreshes once it is complete.
-    connect(card, &BalloonCountCard::countChanged, this, [this] { refresh(); });
+    connect(m_countCard, &BalloonCountCard::countChanged, this, [this] { refresh(); });
     connect(&store, &AppStore::stateChanged, this, [this] { storeChanged(); });
 }
 
 int BalloonCountSheet::count() const {
-    return card->count();
+    return m_countCard->count();
 }
 
 void BalloonCountSheet::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!appeared) {
-        appeared = true;
+    if (!m_appeared) {
+        m_appeared = true;
         appear();
         refresh();
     }
 }
 
 void BalloonCountSheet::runAction() {
-    const int changed = apply(card->count());
+    const int changed = apply(m_countCard->count());
     // Below one the store refused and says why; a partial change leaves its notice to read.
     if (changed < 1 || store.errorMessage().has_value()) {
         return;

@@ -20,11 +20,11 @@ class BalloonCountSheet : public QWidget {
 public:
     int count() const;
 
-    FlightSheet* sheet() const { return frame; }
-    BalloonCountCard* countCard() const { return card; }
-    FlightLabel* notice() const { return noticeText; }
-    StoreError* storeError() const { return error; }
-    FlightButton* cancelButton() const { return cancel; }
+    FlightSheet* sheet() const { return m_sheet; }
+    BalloonCountCard* countCard() const { return m_countCard; }
+    FlightLabel* notice() const { return m_notice; }
+    StoreError* storeError() const { return m_storeError; }
+    FlightButton* cancelButton() const { return m_cancelButton; }
 
 protected:
     struct Texts {
@@ -41,8 +41,8 @@ protected:
     BalloonCountSheet(AppStore& store, const Texts& texts, std::function<void()> close,
                       QWidget* parent);
 
-    FlightButton* primaryButton() const { return primary; }
-    bool hasAppeared() const { return appeared; }
+    FlightButton* primaryButton() const { return m_primaryButton; }
+    bool hasAppeared() const { return m_appeared; }
 
     void showEvent(QShowEvent* event) override;
 
@@ -61,11 +61,11 @@ private:
     void runAction();
 
     std::function<void()> closeSheet;
-    bool appeared = false;
-    FlightSheet* frame;
-    BalloonCountCard* card;
-    FlightLabel* noticeText;
-    StoreError* error;
-    FlightButton* cancel;
-    FlightButton* primary;
+    bool m_appeared = false;
+    FlightSheet* m_sheet;
+    BalloonCountCard* m_countCard;
+    FlightLabel* m_notice;
+    StoreError* m_storeError;
+    FlightButton* m_cancelButton;
+    FlightButton* m_primaryButton;
 };

@@ -15,36 +15,36 @@ constexpr qreal strikeHeight = 0.36;
 
 ClampedText::ClampedText(int maximumLines, QWidget* parent)
     : QWidget(parent)
-    , maxLines(maximumLines) {
+    , m_maxLines(maximumLines) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
 
 void ClampedText::setText(const QString& text) {
-    if (text == fullText)
+    if (text == m_text)
         return;
-    fullText = text;
+    m_text = text;
     updateGeometry();
     update();
 }
 
 void ClampedText::setColor(const QColor& newColor) {
-    color = newColor;
+    m_color = newColor;
     update();
 }
 
 void ClampedText::setStrikeColor(const QColor& newColor) {
-    strike = newColor;
+    m_strike = newColor;
     update();
 }
 
 QStringList ClampedText::lines(int width) const {
     QStringList result;
-    if (fullText.isEmpty() || width <= 0)
+    if (m_text.isEmpty() || width <= 0)
         return result;
     const QFontMetrics metrics(font());
-    QString text = fullText;
+    QString text = m_text;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout layout(text, font());
     QTextOption option;
@@ -56,7 +56,7 @@ QStringList ClampedText::lines(int width) const {
         if (!line.isValid())
             break;
         line.setLineWidth(width);
-        if (result.size() == maxLines - 1) {
+        if (result.size() == m_maxLines - 1) {
             // The last allowed line takes the rest of the text, elided.
             QString rest = text.mid(line.textStart());
             rest.replace(QChar::LineSeparator, QLatin1Char(' '));
@@ -78,7 +78,7 @@ int ClampedText::heightForWidth(int width) const {
 
 QSize ClampedText::sizeHint() const {
     const QFontMetrics metrics(font());
-    const int width = std::min(metrics.horizontalAdvance(fullText), 400);
+    const int width = std::min(metrics.horizontalAdvance(m_text), 400);
     return QSize(width, heightForWidth(std::max(width, 1)));
 }
 
@@ -94,13 +94,13 @@ void ClampedText::paintEvent(QPaintEvent*) {
     int y = 0;
     for (const QString& line : lines(width())) {
         const qreal baseline = y + metrics.ascent();
-        painter.setPen(color.isValid() ? color : palette().color(QPalette::WindowText));
+        painter.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
         painter.drawText(QPointF(0, baseline), line);
-        if (strike.isValid()) {
+        if (m_strike.isValid()) {
             // Through the middle of the glyphs: Chinese characters sit higher above the baseline
             // than the font's own strike-out position assumes.
             const qreal middle = baseline - QFontInfo(font()).pixelSize() * strikeHeight;
-            painter.setPen(QPen(strike, 1.0));
+            painter.setPen(QPen(m_strike, 1.0));
             painter.drawLine(QPointF(0, middle),
                              QPointF(std::min(metrics.horizontalAdvance(line), width()), middle));
         }

@@ -11,12 +11,12 @@ class ClampedText : public QWidget {
 public:
     explicit ClampedText(int maximumLines, QWidget* parent = nullptr);
 
-    QString text() const { return fullText; }
+    QString text() const { return m_text; }
     void setText(const QString& text);
     void setColor(const QColor& color);
     // No strike-out while the colour is invalid.
     void setStrikeColor(const QColor& color);
-    bool isStruckThrough() const { return strike.isValid(); }
+    bool isStruckThrough() const { return m_strike.isValid(); }
 
     // The lines as drawn at `width`, the last one elided when the text needs more.
     QStringList lines(int width) const;
@@ -31,8 +31,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    int maxLines;
-    QString fullText;
-    QColor color;
-    QColor strike;
+    int m_maxLines;
+    QString m_text;
+    QColor m_color;
+    QColor m_strike;
 };

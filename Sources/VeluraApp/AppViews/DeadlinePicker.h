@@ -13,13 +13,13 @@ class DeadlinePicker : public QWidget {
 public:
     explicit DeadlinePicker(QWidget* parent = nullptr);
 
-    QDateTimeEdit* edit() const { return field; }
-    FlightStepper* stepper() const { return sectionStepper; }
+    QDateTimeEdit* edit() const { return m_edit; }
+    FlightStepper* stepper() const { return m_stepper; }
 
 Q_SIGNALS:
     void dateTimeChanged(const QDateTime& dateTime);
 
 private:
-    QDateTimeEdit* field;
-    FlightStepper* sectionStepper;
+    QDateTimeEdit* m_edit;
+    FlightStepper* m_stepper;
 };

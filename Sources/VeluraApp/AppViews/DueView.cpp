@@ -28,70 +28,73 @@ constexpr int buttonSpacing = 10;
 DueView::DueView(AppStore& store, QUuid itemId, std::function<void()> close, const Clock& clock,
                  QWidget* parent)
     : QWidget(parent)
-    , store(store)
-    , itemId(itemId)
+    , m_store(store)
+    , m_itemId(itemId)
     , closeSheet(std::move(close))
-    , clock(clock) {
-    frame = new FlightSheet(
+    , m_clock(clock) {
+    m_sheet = new FlightSheet(
         QStringLiteral("到时间了"), QString(), QStringLiteral("bell.badge"),
         [this] { closeSheet(); }, this);
-    frame->fillParent();
+    m_sheet->fillParent();
 
-    titleText = new FlightLabel(QString(), 21, FlightLabel::Tone::ink, nullptr, QFont::DemiBold);
-    titleText->setWordWrap(true);
-    titleText->setTextFormat(Qt::PlainText);
-    titleText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    titleText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    scroll = new QScrollArea(frame);
-    scroll->setWidget(titleText);
+    m_textLabel = new FlightLabel(QString(), 21, FlightLabel::Tone::ink, nullptr, QFont::DemiBold);
+    m_textLabel->setWordWrap(true);
+    m_textLabel->setTextFormat(Qt::PlainText);
+    m_textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_textArea = new QScrollArea(m_sheet);
+    m_textArea->setWidget(m_textLabel);
     // The text is sized here, to its wrapped height at the area's width (see fitTextArea).
-    scroll->setWidgetResizable(false);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setAttribute(Qt::WA_TranslucentBackground);
-    scroll->viewport()->setAutoFillBackground(false);
-    titleText->setAutoFillBackground(false);
-    scroll->installEventFilter(this);
-    FieldLook::applyScrollBar(scroll->verticalScrollBar());
+    m_textArea->setWidgetResizable(false);
+    m_textArea->setFrameShape(QFrame::NoFrame);
+    m_textArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_textArea->setAttribute(Qt::WA_TranslucentBackground);
+    m_textArea->viewport()->setAutoFillBackground(false);
+    m_textLabel->setAutoFillBackground(false);
+    m_textArea->installEventFilter(this);
+    FieldLook::applyScrollBar(m_textArea->verticalScrollBar());
     connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
-            [this] { FieldLook::applyScrollBar(scroll->verticalScrollBar()); });
-    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    frame->addRow(scroll);
+            [this] { FieldLook::applyScrollBar(m_textArea->verticalScrollBar()); });
+    m_textArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_sheet->addRow(m_textArea);
 
-    error = new StoreError(store, frame);
-    frame->addRow(error);
+    m_storeError = new StoreError(store, m_sheet);
+    m_sheet->addRow(m_storeError);
 
-    dismiss = new FlightButton(QStringLiteral("收起"), FlightButton::Look::plain, frame);
-    later = new FlightButton(QStringLiteral("稍后提醒"), FlightButton::Look::plain, frame);
-    later->setFixedWidth(snoozeButtonWidth);
-    menu = new QMenu(later);
+    m_dismissButton = new FlightButton(QStringLiteral("收起"), FlightButton::Look::plain, m_sheet);
+    m_snoozeButton =
+        new FlightButton(QStringLiteral("稍后提醒"), FlightButton::Look::plain, m_sheet);
+    m_snoozeButton->setFixedWidth(snoozeButtonWidth);
+    m_snoozeMenu = new QMenu(m_snoozeButton);
     for (const int minutes : snoozeChoices()) {
-        QAction* action = menu->addAction(snoozeLabel(minutes));
+        QAction* action = m_snoozeMenu->addAction(snoozeLabel(minutes));
         connect(action, &QAction::triggered, this, [this, minutes] {
-            runThenClose(
-                [this, minutes] { this->store.snooze(this->itemId, minutes, this->clock.now()); });
+            runThenClose([this, minutes] {
+                this->m_store.snooze(this->m_itemId, minutes, this->m_clock.now());
+            });
         });
     }
-    later->setMenu(menu);
-    MenuLook::apply(menu);
-    complete = new FlightButton(QStringLiteral("完成"), FlightButton::Look::prominent, frame);
+    m_snoozeButton->setMenu(m_snoozeMenu);
+    MenuLook::apply(m_snoozeMenu);
+    m_completeButton =
+        new FlightButton(QStringLiteral("完成"), FlightButton::Look::prominent, m_sheet);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(buttonSpacing);
-    buttons->addWidget(dismiss);
-    buttons->addWidget(later);
+    buttons->addWidget(m_dismissButton);
+    buttons->addWidget(m_snoozeButton);
     buttons->addStretch(1);
-    buttons->addWidget(complete);
-    frame->addRow(buttons);
+    buttons->addWidget(m_completeButton);
+    m_sheet->addRow(buttons);
     // The content sits at the top, the buttons right under the text; spare room stays below.
-    frame->addStretch();
+    m_sheet->addStretch();
 
-    connect(dismiss, &QAbstractButton::clicked, this,
-            [this] { runThenClose([this] { this->store.acknowledgeDue(this->itemId); }); });
-    connect(complete, &QAbstractButton::clicked, this,
-            [this] { runThenClose([this] { this->store.completeItem(this->itemId); }); });
-    SheetKeys::bindCancel(this, dismiss);
-    SheetKeys::bindCommandReturn(this, complete);
+    connect(m_dismissButton, &QAbstractButton::clicked, this,
+            [this] { runThenClose([this] { this->m_store.acknowledgeDue(this->m_itemId); }); });
+    connect(m_completeButton, &QAbstractButton::clicked, this,
+            [this] { runThenClose([this] { this->m_store.completeItem(this->m_itemId); }); });
+    SheetKeys::bindCancel(this, m_dismissButton);
+    SheetKeys::bindCommandReturn(this, m_completeButton);
 
     connect(&store, &AppStore::stateChanged, this, [this] { refresh(); });
     refresh();
@@ -110,37 +113,37 @@ QString DueView::snoozeLabel(int minutes) {
 }
 
 QString DueView::text() const {
-    return titleText->text();
+    return m_textLabel->text();
 }
 
 void DueView::refresh() {
-    const std::optional<TaskItem> item = store.item(itemId);
-    titleText->setText(item ? item->title : QStringLiteral("待办已更新"));
+    const std::optional<TaskItem> item = m_store.item(m_itemId);
+    m_textLabel->setText(item ? item->title : QStringLiteral("待办已更新"));
     fitTextArea();
 }
 
 void DueView::fitTextArea() {
     // The area is as tall as the wrapped text, up to the most it may take; only then does the
     // scroll bar show, and the text wraps to the width it leaves.
-    const int full = scroll->width();
-    int height = titleText->heightForWidth(full);
+    const int full = m_textArea->width();
+    int height = m_textLabel->heightForWidth(full);
     int width = full;
     const bool fits = height <= maximumTextHeight;
     if (!fits) {
-        width = std::max(0, full - scroll->verticalScrollBar()->sizeHint().width());
-        height = titleText->heightForWidth(width);
+        width = std::max(0, full - m_textArea->verticalScrollBar()->sizeHint().width());
+        height = m_textLabel->heightForWidth(width);
     }
-    scroll->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-    scroll->setFixedHeight(std::min(height, maximumTextHeight));
-    titleText->resize(width, height);
+    m_textArea->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    m_textArea->setFixedHeight(std::min(height, maximumTextHeight));
+    m_textLabel->resize(width, height);
 }
 
 bool DueView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == scroll && event->type() == QEvent::Resize)
+    if (watched == m_textArea && event->type() == QEvent::Resize)
         fitTextArea();
     return QWidget::eventFilter(watched, event);
 }
 
 void DueView::runThenClose(const std::function<void()>& operation) {
-    SheetActions::runThenClose(store, operation, closeSheet);
+    SheetActions::runThenClose(m_store, operation, closeSheet);
 }

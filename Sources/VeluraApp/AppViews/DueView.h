@@ -29,14 +29,14 @@ public:
 
     QString text() const;
 
-    FlightSheet* sheet() const { return frame; }
-    QScrollArea* textArea() const { return scroll; }
-    QLabel* textLabel() const { return titleText; }
-    StoreError* storeError() const { return error; }
-    FlightButton* dismissButton() const { return dismiss; }
-    FlightButton* snoozeButton() const { return later; }
-    QMenu* snoozeMenu() const { return menu; }
-    FlightButton* completeButton() const { return complete; }
+    FlightSheet* sheet() const { return m_sheet; }
+    QScrollArea* textArea() const { return m_textArea; }
+    QLabel* textLabel() const { return m_textLabel; }
+    StoreError* storeError() const { return m_storeError; }
+    FlightButton* dismissButton() const { return m_dismissButton; }
+    FlightButton* snoozeButton() const { return m_snoozeButton; }
+    QMenu* snoozeMenu() const { return m_snoozeMenu; }
+    FlightButton* completeButton() const { return m_completeButton; }
 
     static constexpr int maximumTextHeight = 90;
     static constexpr int snoozeButtonWidth = 114;
@@ -49,17 +49,17 @@ private:
     void fitTextArea();
     void runThenClose(const std::function<void()>& operation);
 
-    AppStore& store;
-    QUuid itemId;
+    AppStore& m_store;
+    QUuid m_itemId;
     std::function<void()> closeSheet;
-    const Clock& clock;
+    const Clock& m_clock;
 
-    FlightSheet* frame = nullptr;
-    QScrollArea* scroll = nullptr;
-    QLabel* titleText = nullptr;
-    StoreError* error = nullptr;
-    FlightButton* dismiss = nullptr;
-    FlightButton* later = nullptr;
-    QMenu* menu = nullptr;
-    FlightButton* complete = nullptr;
+    FlightSheet* m_sheet = nullptr;
+    QScrollArea* m_textArea = nullptr;
+    QLabel* m_textLabel = nullptr;
+    StoreError* m_storeError = nullptr;
+    FlightButton* m_dismissButton = nullptr;
+    FlightButton* m_snoozeButton = nullptr;
+    QMenu* m_snoozeMenu = nullptr;
+    FlightButton* m_completeButton = nullptr;
 };

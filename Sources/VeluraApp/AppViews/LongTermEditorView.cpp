@@ -17,48 +17,48 @@ constexpr int buttonSpacing = 8;
 LongTermEditorView::LongTermEditorView(AppStore& store, std::optional<QUuid> itemId, QString title,
                                        std::function<void()> close, QWidget* parent)
     : QWidget(parent)
-    , store(store)
-    , id(itemId)
+    , m_store(store)
+    , m_itemId(itemId)
     , closeSheet(std::move(close)) {
-    frame = new FlightSheet(
+    m_sheet = new FlightSheet(
         QStringLiteral("长期任务"), QStringLiteral("留给值得坚持的事"), QStringLiteral("flag"),
         [this] { closeSheet(); }, this);
-    frame->fillParent();
+    m_sheet->fillParent();
 
-    field = new WritingField(QStringLiteral("一直想做的事"), frame);
-    field->setText(title);
-    frame->addRow(field);
-    frame->addStretch();
-    error = new StoreError(store, frame);
-    frame->addRow(error);
+    m_titleField = new WritingField(QStringLiteral("一直想做的事"), m_sheet);
+    m_titleField->setText(title);
+    m_sheet->addRow(m_titleField);
+    m_sheet->addStretch();
+    m_storeError = new StoreError(store, m_sheet);
+    m_sheet->addRow(m_storeError);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(buttonSpacing);
-    if (id) {
-        const SheetActions::ItemButtons itemButtons =
-            SheetActions::addItemButtons(buttons, frame, store, *id, [this] { closeSheet(); });
-        deleteItem = itemButtons.deleteButton;
-        complete = itemButtons.completeButton;
+    if (m_itemId) {
+        const SheetActions::ItemButtons itemButtons = SheetActions::addItemButtons(
+            buttons, m_sheet, store, *m_itemId, [this] { closeSheet(); });
+        m_deleteButton = itemButtons.deleteButton;
+        m_completeButton = itemButtons.completeButton;
     }
     const SheetActions::EditorButtons closing = SheetActions::addCancelAndSave(
-        buttons, this, frame, [this] { closeSheet(); }, [this] { saveLongTerm(); });
-    cancel = closing.cancelButton;
-    save = closing.saveButton;
-    frame->addRow(buttons);
-    connect(field, &WritingField::textChanged, this, [this] { refresh(); });
+        buttons, this, m_sheet, [this] { closeSheet(); }, [this] { saveLongTerm(); });
+    m_cancelButton = closing.cancelButton;
+    m_saveButton = closing.saveButton;
+    m_sheet->addRow(buttons);
+    connect(m_titleField, &WritingField::textChanged, this, [this] { refresh(); });
     refresh();
 }
 
 QString LongTermEditorView::title() const {
-    return field->text();
+    return m_titleField->text();
 }
 
 void LongTermEditorView::refresh() {
-    save->setEnabled(!trimmedTitle(field->text()).isEmpty());
+    m_saveButton->setEnabled(!trimmedTitle(m_titleField->text()).isEmpty());
 }
 
 void LongTermEditorView::saveLongTerm() {
-    if (store.saveLongTerm(id, field->text())) {
+    if (m_store.saveLongTerm(m_itemId, m_titleField->text())) {
         closeSheet();
     }
 }

@@ -21,30 +21,30 @@ public:
                        std::function<void()> close, QWidget* parent = nullptr);
 
     QString title() const;
-    const std::optional<QUuid>& itemId() const { return id; }
+    const std::optional<QUuid>& itemId() const { return m_itemId; }
 
-    FlightSheet* sheet() const { return frame; }
-    WritingField* titleField() const { return field; }
-    StoreError* storeError() const { return error; }
+    FlightSheet* sheet() const { return m_sheet; }
+    WritingField* titleField() const { return m_titleField; }
+    StoreError* storeError() const { return m_storeError; }
     // Null for a new task.
-    FlightButton* deleteButton() const { return deleteItem; }
-    FlightButton* completeButton() const { return complete; }
-    FlightButton* cancelButton() const { return cancel; }
-    FlightButton* saveButton() const { return save; }
+    FlightButton* deleteButton() const { return m_deleteButton; }
+    FlightButton* completeButton() const { return m_completeButton; }
+    FlightButton* cancelButton() const { return m_cancelButton; }
+    FlightButton* saveButton() const { return m_saveButton; }
 
 private:
     void refresh();
     void saveLongTerm();
 
-    AppStore& store;
-    std::optional<QUuid> id;
+    AppStore& m_store;
+    std::optional<QUuid> m_itemId;
     std::function<void()> closeSheet;
 
-    FlightSheet* frame = nullptr;
-    WritingField* field = nullptr;
-    StoreError* error = nullptr;
-    FlightButton* deleteItem = nullptr;
-    FlightButton* complete = nullptr;
-    FlightButton* cancel = nullptr;
-    FlightButton* save = nullptr;
+    FlightSheet* m_sheet = nullptr;
+    WritingField* m_titleField = nullptr;
+    StoreError* m_storeError = nullptr;
+    FlightButton* m_deleteButton = nullptr;
+    FlightButton* m_completeButton = nullptr;
+    FlightButton* m_cancelButton = nullptr;
+    FlightButton* m_saveButton = nullptr;
 };

@@ -58,56 +58,56 @@ ReminderEditorView::ReminderEditorView(AppStore& store, std::optional<QUuid> ite
                                        QWidget* parent)
     : FlightSheet(QStringLiteral("飞行提醒"), QStringLiteral("让一句话按时飞过"),
                   QStringLiteral("airplane"), close, parent)
-    , store(store)
-    , itemId(itemId)
+    , m_store(store)
+    , m_itemId(itemId)
     , close(close)
     , preview(std::move(preview))
     , saved(std::move(saved))
-    , clock(clock)
-    , initial(ReminderDraft::from(itemId ? store.item(*itemId) : std::nullopt))
-    , interval(initial.interval)
-    , writing(new WritingField(QStringLiteral("喝口水，或者给自己加个油"), this))
-    , validation(new FlightLabel(QString(), 12, FlightLabel::Tone::red, this))
-    , storeError(new StoreError(store, this))
-    , previewControl(new FlightButton(QStringLiteral("试飞一次"), FlightButton::Look::plain, this))
-    , cancelControl(new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, this))
-    , saveControl(new FlightButton(QStringLiteral("保存"), FlightButton::Look::prominent, this)) {
-    writing->setText(initial.title);
-    addRow(writing);
+    , m_clock(clock)
+    , m_initial(ReminderDraft::from(itemId ? store.item(*itemId) : std::nullopt))
+    , m_interval(m_initial.interval)
+    , m_titleField(new WritingField(QStringLiteral("喝口水，或者给自己加个油"), this))
+    , m_validation(new FlightLabel(QString(), 12, FlightLabel::Tone::red, this))
+    , m_storeError(new StoreError(store, this))
+    , m_previewButton(new FlightButton(QStringLiteral("试飞一次"), FlightButton::Look::plain, this))
+    , m_cancelButton(new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, this))
+    , m_saveButton(new FlightButton(QStringLiteral("保存"), FlightButton::Look::prominent, this)) {
+    m_titleField->setText(m_initial.title);
+    addRow(m_titleField);
     addRow(buildCard());
     addStretch();
 
-    validation->setWordWrap(true);
-    validation->hide();
-    addRow(validation);
-    addRow(storeError);
+    m_validation->setWordWrap(true);
+    m_validation->hide();
+    addRow(m_validation);
+    addRow(m_storeError);
 
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     if (itemId) {
-        deleteControl =
+        m_deleteButton =
             new FlightButton(QStringLiteral("删除"), FlightButton::Look::borderless, this);
-        deleteControl->setDestructive(true);
-        connect(deleteControl, &QAbstractButton::clicked, this, [this] { deleteAndClose(); });
-        buttons->addWidget(deleteControl);
+        m_deleteButton->setDestructive(true);
+        connect(m_deleteButton, &QAbstractButton::clicked, this, [this] { deleteAndClose(); });
+        buttons->addWidget(m_deleteButton);
     }
-    buttons->addWidget(previewControl);
+    buttons->addWidget(m_previewButton);
     buttons->addStretch(1);
-    buttons->addWidget(cancelControl);
-    buttons->addWidget(saveControl);
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_saveButton);
     addRow(buttons);
 
-    connect(previewControl, &QAbstractButton::clicked, this, [this] { saveAndPreview(); });
-    connect(cancelControl, &QAbstractButton::clicked, this, [this] {
+    connect(m_previewButton, &QAbstractButton::clicked, this, [this] { saveAndPreview(); });
+    connect(m_cancelButton, &QAbstractButton::clicked, this, [this] {
         if (const std::function<void()> closeSheet = this->close)
             closeSheet();
     });
-    connect(saveControl, &QAbstractButton::clicked, this, [this] { saveAndClose(); });
+    connect(m_saveButton, &QAbstractButton::clicked, this, [this] { saveAndClose(); });
 
-    SheetKeys::bindCancel(this, cancelControl);
-    SheetKeys::bindCommandReturn(this, saveControl);
+    SheetKeys::bindCancel(this, m_cancelButton);
+    SheetKeys::bindCommandReturn(this, m_saveButton);
 
-    connect(writing, &WritingField::textChanged, this, [this] { refreshButtons(); });
+    connect(m_titleField, &WritingField::textChanged, this, [this] { refreshButtons(); });
     refreshButtons();
 }
 
@@ -117,19 +117,20 @@ QWidget* ReminderEditorView::buildCard() {
     column->setContentsMargins(cardInset, cardInset, cardInset, cardInset);
     column->setSpacing(cardSpacing);
 
-    modes = new SegmentedPicker(QStringLiteral("提醒方式"),
-                                {QStringLiteral("每隔一会儿"), QStringLiteral("固定时间")}, card);
-    modes->setCurrentIndex(initial.mode == ReminderMode::interval ? 0 : 1);
-    connect(modes, &SegmentedPicker::currentIndexChanged, this, [this] { showMode(); });
-    column->addWidget(modes);
+    m_modePicker =
+        new SegmentedPicker(QStringLiteral("提醒方式"),
+                            {QStringLiteral("每隔一会儿"), QStringLiteral("固定时间")}, card);
+    m_modePicker->setCurrentIndex(m_initial.mode == ReminderMode::interval ? 0 : 1);
+    connect(m_modePicker, &SegmentedPicker::currentIndexChanged, this, [this] { showMode(); });
+    column->addWidget(m_modePicker);
 
-    chips = new WeekdayChips(card);
-    chips->setWeekdays(initial.weekdays);
-    column->addWidget(chips);
+    m_weekdayChips = new WeekdayChips(card);
+    m_weekdayChips->setWeekdays(m_initial.weekdays);
+    column->addWidget(m_weekdayChips);
 
     // Interval mode: the time window, then how often.
-    intervalSection = new QWidget(card);
-    auto* intervalColumn = new QVBoxLayout(intervalSection);
+    m_intervalSection = new QWidget(card);
+    auto* intervalColumn = new QVBoxLayout(m_intervalSection);
     intervalColumn->setContentsMargins(0, 0, 0, 0);
     intervalColumn->setSpacing(cardSpacing);
 
@@ -138,76 +139,77 @@ QWidget* ReminderEditorView::buildCard() {
     auto* windowLabel = new FlightLabel(QStringLiteral("时段"), 13, FlightLabel::Tone::ink, card);
     windowLabel->setFixedWidth(windowLabelWidth);
     window->addWidget(windowLabel);
-    startEdit = SheetControls::timePicker(QStringLiteral("开始"), card);
-    startEdit->setTime(timeOfDay(initial.startMinute));
-    window->addLayout(SheetControls::withStepper(startEdit, card));
+    m_startPicker = SheetControls::timePicker(QStringLiteral("开始"), card);
+    m_startPicker->setTime(timeOfDay(m_initial.startMinute));
+    window->addLayout(SheetControls::withStepper(m_startPicker, card));
     window->addWidget(new FlightLabel(QStringLiteral("至"), 13, FlightLabel::Tone::muted, card));
-    endEdit = SheetControls::timePicker(QStringLiteral("结束"), card);
-    endEdit->setTime(timeOfDay(initial.endMinute));
-    window->addLayout(SheetControls::withStepper(endEdit, card));
-    nextMidnight = new FlightLabel(QStringLiteral("（次日）"), 12, FlightLabel::Tone::muted, card);
-    nextMidnight->setVisible(initial.endMinute >= 1440);
-    window->addWidget(nextMidnight);
+    m_endPicker = SheetControls::timePicker(QStringLiteral("结束"), card);
+    m_endPicker->setTime(timeOfDay(m_initial.endMinute));
+    window->addLayout(SheetControls::withStepper(m_endPicker, card));
+    m_nextMidnightLabel =
+        new FlightLabel(QStringLiteral("（次日）"), 12, FlightLabel::Tone::muted, card);
+    m_nextMidnightLabel->setVisible(m_initial.endMinute >= 1440);
+    window->addWidget(m_nextMidnightLabel);
     window->addStretch(1);
     intervalColumn->addLayout(window);
-    connect(startEdit, &QTimeEdit::timeChanged, this, [this] { startTouched = true; });
-    connect(endEdit, &QTimeEdit::timeChanged, this, [this] {
-        endTouched = true;
-        nextMidnight->hide();
+    connect(m_startPicker, &QTimeEdit::timeChanged, this, [this] { m_startTouched = true; });
+    connect(m_endPicker, &QTimeEdit::timeChanged, this, [this] {
+        m_endTouched = true;
+        m_nextMidnightLabel->hide();
     });
 
     auto* every = new QHBoxLayout;
     every->setSpacing(controlSpacing);
     every->addWidget(new FlightLabel(QStringLiteral("每隔"), 13, FlightLabel::Tone::ink, card));
-    intervalEdit = SheetControls::roundedField(QStringLiteral("分钟"), card);
-    intervalEdit->setFixedWidth(intervalFieldWidth);
-    intervalEdit->setText(intervalText(interval));
-    every->addWidget(intervalEdit);
-    stepper = new FlightStepper(card);
-    stepper->setAccessibleName(QStringLiteral("提醒间隔"));
-    stepper->setRange(intervalMinimum, intervalMaximum);
-    stepper->setValue(interval);
-    every->addWidget(stepper);
+    m_intervalField = SheetControls::roundedField(QStringLiteral("分钟"), card);
+    m_intervalField->setFixedWidth(intervalFieldWidth);
+    m_intervalField->setText(intervalText(m_interval));
+    every->addWidget(m_intervalField);
+    m_intervalStepper = new FlightStepper(card);
+    m_intervalStepper->setAccessibleName(QStringLiteral("提醒间隔"));
+    m_intervalStepper->setRange(intervalMinimum, intervalMaximum);
+    m_intervalStepper->setValue(m_interval);
+    every->addWidget(m_intervalStepper);
     every->addWidget(new FlightLabel(QStringLiteral("分钟"), 13, FlightLabel::Tone::muted, card));
     every->addStretch(1);
     intervalColumn->addLayout(every);
-    connect(intervalEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(m_intervalField, &QLineEdit::textEdited, this, [this](const QString& text) {
         // Whatever whole number is typed counts, in or out of the stepper's range; other text
         // leaves the last number in place.
         bool ok = false;
         const qlonglong typed = QLocale(QLocale::Chinese, QLocale::China).toLongLong(text, &ok);
         if (ok) {
-            interval = typed;
-            stepper->setValue(typed);
+            m_interval = typed;
+            m_intervalStepper->setValue(typed);
         }
     });
-    connect(intervalEdit, &QLineEdit::editingFinished, this,
-            [this] { intervalEdit->setText(intervalText(interval)); });
+    connect(m_intervalField, &QLineEdit::editingFinished, this,
+            [this] { m_intervalField->setText(intervalText(m_interval)); });
     // The shared stepper moves by one; this one moves by five and stops at the range's ends.
-    connect(stepper, &FlightStepper::stepped, this, [this](std::int64_t value) {
-        const std::int64_t direction = value > interval ? 1 : -1;
-        setInterval(std::clamp<std::int64_t>(interval + direction * intervalStep, intervalMinimum,
+    connect(m_intervalStepper, &FlightStepper::stepped, this, [this](std::int64_t value) {
+        const std::int64_t direction = value > m_interval ? 1 : -1;
+        setInterval(std::clamp<std::int64_t>(m_interval + direction * intervalStep, intervalMinimum,
                                              intervalMaximum));
     });
-    column->addWidget(intervalSection);
+    column->addWidget(m_intervalSection);
 
     // Fixed mode: the times as written, with a hint.
-    fixedSection = new QWidget(card);
-    auto* fixedColumn = new QVBoxLayout(fixedSection);
+    m_fixedSection = new QWidget(card);
+    auto* fixedColumn = new QVBoxLayout(m_fixedSection);
     fixedColumn->setContentsMargins(0, 0, 0, 0);
     fixedColumn->setSpacing(fixedSpacing);
-    timesEdit = SheetControls::roundedField(QStringLiteral("例如 10:00, 15:00"), fixedSection);
-    timesEdit->setText(initial.times);
-    fixedColumn->addWidget(timesEdit);
+    m_timesField = SheetControls::roundedField(QStringLiteral("例如 10:00, 15:00"), m_fixedSection);
+    m_timesField->setText(m_initial.times);
+    fixedColumn->addWidget(m_timesField);
     fixedColumn->addWidget(new FlightLabel(QStringLiteral("多个时间用逗号隔开，使用 24 小时制。"),
-                                           11, FlightLabel::Tone::muted, fixedSection));
-    column->addWidget(fixedSection);
+                                           11, FlightLabel::Tone::muted, m_fixedSection));
+    column->addWidget(m_fixedSection);
 
     column->addWidget(new SheetControls::Divider(card));
 
-    enabledToggle = new FlightSwitch(QStringLiteral("启用提醒"), card);
-    enabledToggle->setChecked(initial.enabled);
-    column->addWidget(enabledToggle, 0, Qt::AlignLeft);
+    m_enabledSwitch = new FlightSwitch(QStringLiteral("启用提醒"), card);
+    m_enabledSwitch->setChecked(m_initial.enabled);
+    column->addWidget(m_enabledSwitch, 0, Qt::AlignLeft);
 
     showMode();
     return card;
@@ -215,46 +217,46 @@ QWidget* ReminderEditorView::buildCard() {
 
 void ReminderEditorView::showMode() {
     // Hide before showing, so the card never asks for room for both sections at once.
-    const bool intervalMode = modes->currentIndex() == 0;
-    QWidget* shown = intervalMode ? intervalSection : fixedSection;
-    QWidget* hidden = intervalMode ? fixedSection : intervalSection;
+    const bool intervalMode = m_modePicker->currentIndex() == 0;
+    QWidget* shown = intervalMode ? m_intervalSection : m_fixedSection;
+    QWidget* hidden = intervalMode ? m_fixedSection : m_intervalSection;
     hidden->hide();
     shown->show();
 }
 
 void ReminderEditorView::refreshButtons() {
-    const bool hasTitle = !trimmedTitle(writing->text()).isEmpty();
-    previewControl->setEnabled(hasTitle);
-    saveControl->setEnabled(hasTitle);
+    const bool hasTitle = !trimmedTitle(m_titleField->text()).isEmpty();
+    m_previewButton->setEnabled(hasTitle);
+    m_saveButton->setEnabled(hasTitle);
 }
 
 void ReminderEditorView::setInterval(std::int64_t minutes) {
-    interval = minutes;
-    stepper->setValue(minutes);
-    intervalEdit->setText(intervalText(minutes));
+    m_interval = minutes;
+    m_intervalStepper->setValue(minutes);
+    m_intervalField->setText(intervalText(minutes));
 }
 
 void ReminderEditorView::setValidation(std::optional<QString> message) {
-    validation->setText(message.value_or(QString()));
-    validation->setVisible(message.has_value());
+    m_validation->setText(message.value_or(QString()));
+    m_validation->setVisible(message.has_value());
 }
 
 std::optional<QString> ReminderEditorView::validationMessage() const {
-    if (validation->isHidden())
+    if (m_validation->isHidden())
         return std::nullopt;
-    return validation->text();
+    return m_validation->text();
 }
 
 ReminderDraft ReminderEditorView::draft() const {
     ReminderDraft draft;
-    draft.title = writing->text();
-    draft.mode = modes->currentIndex() == 0 ? ReminderMode::interval : ReminderMode::fixed;
-    draft.weekdays = chips->weekdays();
-    draft.times = timesEdit->text();
-    draft.startMinute = startTouched ? minuteOfDay(startEdit->time()) : initial.startMinute;
-    draft.endMinute = endTouched ? minuteOfDay(endEdit->time()) : initial.endMinute;
-    draft.interval = interval;
-    draft.enabled = enabledToggle->isChecked();
+    draft.title = m_titleField->text();
+    draft.mode = m_modePicker->currentIndex() == 0 ? ReminderMode::interval : ReminderMode::fixed;
+    draft.weekdays = m_weekdayChips->weekdays();
+    draft.times = m_timesField->text();
+    draft.startMinute = m_startTouched ? minuteOfDay(m_startPicker->time()) : m_initial.startMinute;
+    draft.endMinute = m_endTouched ? minuteOfDay(m_endPicker->time()) : m_initial.endMinute;
+    draft.interval = m_interval;
+    draft.enabled = m_enabledSwitch->isChecked();
     return draft;
 }
 
@@ -267,7 +269,7 @@ std::optional<QUuid> ReminderEditorView::save() {
         return std::nullopt;
     }
     const std::optional<QUuid> id =
-        store.saveReminder(itemId, current.title, *rule, current.enabled);
+        m_store.saveReminder(m_itemId, current.title, *rule, current.enabled);
     if (id) {
         if (const std::function<void(QUuid)> report = saved)
             report(*id);
@@ -295,10 +297,10 @@ void ReminderEditorView::saveAndPreview() {
 }
 
 void ReminderEditorView::deleteAndClose() {
-    if (!itemId)
+    if (!m_itemId)
         return;
     const std::function<void()> closeSheet = close;
-    store.deleteItem(*itemId);
-    if (!store.errorMessage() && closeSheet)
+    m_store.deleteItem(*m_itemId);
+    if (!m_store.errorMessage() && closeSheet)
         closeSheet();
 }

@@ -37,20 +37,20 @@ public:
     ReminderDraft draft() const;
     std::optional<QString> validationMessage() const;
 
-    WritingField* titleField() const { return writing; }
-    SegmentedPicker* modePicker() const { return modes; }
-    WeekdayChips* weekdayChips() const { return chips; }
-    QTimeEdit* startPicker() const { return startEdit; }
-    QTimeEdit* endPicker() const { return endEdit; }
-    QLabel* nextMidnightLabel() const { return nextMidnight; }
-    QLineEdit* intervalField() const { return intervalEdit; }
-    FlightStepper* intervalStepper() const { return stepper; }
-    QLineEdit* timesField() const { return timesEdit; }
-    FlightSwitch* enabledSwitch() const { return enabledToggle; }
-    FlightButton* deleteButton() const { return deleteControl; }
-    FlightButton* previewButton() const { return previewControl; }
-    FlightButton* cancelButton() const { return cancelControl; }
-    FlightButton* saveButton() const { return saveControl; }
+    WritingField* titleField() const { return m_titleField; }
+    SegmentedPicker* modePicker() const { return m_modePicker; }
+    WeekdayChips* weekdayChips() const { return m_weekdayChips; }
+    QTimeEdit* startPicker() const { return m_startPicker; }
+    QTimeEdit* endPicker() const { return m_endPicker; }
+    QLabel* nextMidnightLabel() const { return m_nextMidnightLabel; }
+    QLineEdit* intervalField() const { return m_intervalField; }
+    FlightStepper* intervalStepper() const { return m_intervalStepper; }
+    QLineEdit* timesField() const { return m_timesField; }
+    FlightSwitch* enabledSwitch() const { return m_enabledSwitch; }
+    FlightButton* deleteButton() const { return m_deleteButton; }
+    FlightButton* previewButton() const { return m_previewButton; }
+    FlightButton* cancelButton() const { return m_cancelButton; }
+    FlightButton* saveButton() const { return m_saveButton; }
 
     static constexpr int intervalMinimum = 1;
     static constexpr int intervalMaximum = 1440;
@@ -67,36 +67,36 @@ private:
     void saveAndPreview();
     void deleteAndClose();
 
-    AppStore& store;
-    std::optional<QUuid> itemId;
+    AppStore& m_store;
+    std::optional<QUuid> m_itemId;
     std::function<void()> close;
     std::function<void(QUuid)> preview;
     std::function<void(QUuid)> saved;
-    const Clock& clock;
+    const Clock& m_clock;
 
     // The stored window ends, kept until the user moves their picker: a picker holds a time of
     // day, so an end of 1440 (next midnight) shows as 00:00 and would otherwise be lost.
-    ReminderDraft initial;
-    bool startTouched = false;
-    bool endTouched = false;
-    std::int64_t interval = 0;
+    ReminderDraft m_initial;
+    bool m_startTouched = false;
+    bool m_endTouched = false;
+    std::int64_t m_interval = 0;
 
-    WritingField* writing;
-    SegmentedPicker* modes = nullptr;
-    WeekdayChips* chips = nullptr;
-    QWidget* intervalSection = nullptr;
-    QWidget* fixedSection = nullptr;
-    QTimeEdit* startEdit = nullptr;
-    QTimeEdit* endEdit = nullptr;
-    QLabel* nextMidnight = nullptr;
-    QLineEdit* intervalEdit = nullptr;
-    FlightStepper* stepper = nullptr;
-    QLineEdit* timesEdit = nullptr;
-    FlightSwitch* enabledToggle = nullptr;
-    FlightLabel* validation;
-    StoreError* storeError;
-    FlightButton* deleteControl = nullptr;
-    FlightButton* previewControl;
-    FlightButton* cancelControl;
-    FlightButton* saveControl;
+    WritingField* m_titleField;
+    SegmentedPicker* m_modePicker = nullptr;
+    WeekdayChips* m_weekdayChips = nullptr;
+    QWidget* m_intervalSection = nullptr;
+    QWidget* m_fixedSection = nullptr;
+    QTimeEdit* m_startPicker = nullptr;
+    QTimeEdit* m_endPicker = nullptr;
+    QLabel* m_nextMidnightLabel = nullptr;
+    QLineEdit* m_intervalField = nullptr;
+    FlightStepper* m_intervalStepper = nullptr;
+    QLineEdit* m_timesField = nullptr;
+    FlightSwitch* m_enabledSwitch = nullptr;
+    FlightLabel* m_validation;
+    StoreError* m_storeError;
+    FlightButton* m_deleteButton = nullptr;
+    FlightButton* m_previewButton;
+    FlightButton* m_cancelButton;
+    FlightButton* m_saveButton;
 };

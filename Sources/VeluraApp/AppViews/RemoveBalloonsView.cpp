@@ -14,7 +14,7 @@ RemoveBalloonsView::RemoveBalloonsView(AppStore& store, std::function<void()> cl
                          QStringLiteral("minus.circle"), QStringLiteral("当前没有空热气球。"),
                          QStringLiteral("减少")},
                         std::move(close), parent)
-    , lastAvailable(available()) {
+    , m_lastAvailable(available()) {
     refresh();
 }
 
@@ -25,16 +25,16 @@ int RemoveBalloonsView::available() const {
 }
 
 void RemoveBalloonsView::appear() {
-    lastAvailable = available();
-    countCard()->setCount(std::min(lastAvailable, initialCount));
+    m_lastAvailable = available();
+    countCard()->setCount(std::min(m_lastAvailable, initialCount));
 }
 
 void RemoveBalloonsView::storeChanged() {
     const int now = available();
-    if (hasAppeared() && now != lastAvailable) {
+    if (hasAppeared() && now != m_lastAvailable) {
         countCard()->setCount(std::min(now, std::max(1, countCard()->count())));
     }
-    lastAvailable = now;
+    m_lastAvailable = now;
     refresh();
 }
 

@@ -22,5 +22,5 @@ private:
     void storeChanged() override;
     int apply(int count) override;
 
-    int lastAvailable;
+    int m_lastAvailable;
 };

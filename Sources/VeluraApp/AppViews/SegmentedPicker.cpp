@@ -68,13 +68,13 @@ SegmentedPicker::SegmentedPicker(const QString& label, const QStringList& segmen
     for (int index = 0; index < segments.size(); ++index) {
         auto* button = new Segment(segments[index], this);
         connect(button, &QAbstractButton::clicked, this, [this, index] {
-            const bool changed = index != current;
+            const bool changed = index != m_currentIndex;
             setCurrentIndex(index);
             if (changed)
                 Q_EMIT currentIndexChanged(index);
         });
         row->addWidget(button, 1);
-        buttons.append(button);
+        m_segments.append(button);
     }
     refresh();
 }
@@ -82,15 +82,15 @@ SegmentedPicker::SegmentedPicker(const QString& label, const QStringList& segmen
 void SegmentedPicker::setCurrentIndex(int index) {
     if (index < 0 || index >= count())
         return;
-    current = index;
+    m_currentIndex = index;
     refresh();
 }
 
 void SegmentedPicker::refresh() {
     for (int index = 0; index < count(); ++index) {
-        buttons[index]->setChecked(index == current);
-        AccessibleValue::set(buttons[index],
-                             index == current ? QStringLiteral("已选择") : QString());
+        m_segments[index]->setChecked(index == m_currentIndex);
+        AccessibleValue::set(m_segments[index],
+                             index == m_currentIndex ? QStringLiteral("已选择") : QString());
     }
     update();
 }
@@ -106,7 +106,7 @@ void SegmentedPicker::paintEvent(QPaintEvent*) {
 void SegmentedPicker::changeEvent(QEvent* event) {
     if (FlightPalette::isSchemeEvent(event)) {
         update();
-        for (QAbstractButton* button : buttons)
+        for (QAbstractButton* button : m_segments)
             button->update();
     }
     QWidget::changeEvent(event);

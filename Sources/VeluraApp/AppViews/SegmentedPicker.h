@@ -11,10 +11,10 @@ class SegmentedPicker : public QWidget {
 public:
     SegmentedPicker(const QString& label, const QStringList& segments, QWidget* parent = nullptr);
 
-    int currentIndex() const { return current; }
+    int currentIndex() const { return m_currentIndex; }
     void setCurrentIndex(int index);
-    QAbstractButton* segment(int index) const { return buttons.value(index); }
-    int count() const { return static_cast<int>(buttons.size()); }
+    QAbstractButton* segment(int index) const { return m_segments.value(index); }
+    int count() const { return static_cast<int>(m_segments.size()); }
 
     static constexpr int pickerHeight = 28;
 
@@ -28,6 +28,6 @@ protected:
 private:
     void refresh();
 
-    QList<QAbstractButton*> buttons;
-    int current = 0;
+    QList<QAbstractButton*> m_segments;
+    int m_currentIndex = 0;
 };

@@ -16,19 +16,19 @@ constexpr int symbolGap = 5;
 
 StoreError::StoreError(AppStore& store, QWidget* parent)
     : QWidget(parent)
-    , symbol(new QLabel(this))
-    , text(new FlightLabel(QString(), 12, FlightLabel::Tone::red, this)) {
+    , m_symbol(new QLabel(this))
+    , m_text(new FlightLabel(QString(), 12, FlightLabel::Tone::red, this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(symbolGap);
-    layout->addWidget(symbol, 0, Qt::AlignTop);
-    layout->addWidget(text, 1);
-    symbol->setFixedSize(symbolSize, symbolSize + 3);
-    symbol->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setTextFormat(Qt::PlainText);
-    text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
+    layout->addWidget(m_symbol, 0, Qt::AlignTop);
+    layout->addWidget(m_text, 1);
+    m_symbol->setFixedSize(symbolSize, symbolSize + 3);
+    m_symbol->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    m_text->setWordWrap(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::MinimumExpanding);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
     applyColors();
 
@@ -38,7 +38,7 @@ StoreError::StoreError(AppStore& store, QWidget* parent)
 }
 
 QString StoreError::message() const {
-    return text->text();
+    return m_text->text();
 }
 
 bool StoreError::hasHeightForWidth() const {
@@ -46,21 +46,22 @@ bool StoreError::hasHeightForWidth() const {
 }
 
 int StoreError::heightForWidth(int width) const {
-    return qMax(symbol->height(), text->heightForWidth(qMax(1, width - symbolSize - symbolGap)));
+    return qMax(m_symbol->height(),
+                m_text->heightForWidth(qMax(1, width - symbolSize - symbolGap)));
 }
 
 void StoreError::showMessage(const std::optional<QString>& message) {
     const QString shown = message.value_or(QString());
-    text->setText(shown);
+    m_text->setText(shown);
     setAccessibleName(message ? QStringLiteral("保存失败：") + shown : QString());
-    text->setAccessibleName(accessibleName());
+    m_text->setAccessibleName(accessibleName());
     setVisible(message.has_value());
     updateGeometry();
 }
 
 void StoreError::applyColors() {
-    symbol->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.circle"),
-                                      FlightPalette::red(), symbolSize, devicePixelRatioF()));
+    m_symbol->setPixmap(Symbols::pixmap(QStringLiteral("exclamationmark.circle"),
+                                        FlightPalette::red(), symbolSize, devicePixelRatioF()));
 }
 
 void StoreError::changeEvent(QEvent* event) {

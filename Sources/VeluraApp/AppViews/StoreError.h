@@ -26,6 +26,6 @@ private:
     void showMessage(const std::optional<QString>& message);
     void applyColors();
 
-    QLabel* symbol;
-    QLabel* text;
+    QLabel* m_symbol;
+    QLabel* m_text;
 };

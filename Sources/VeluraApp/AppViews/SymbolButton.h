@@ -17,7 +17,7 @@ public:
 
     SymbolButton(const QString& symbol, const QString& text, Look look, QWidget* parent = nullptr);
 
-    QString symbol() const { return symbolName; }
+    QString symbol() const { return m_symbol; }
     void setSymbol(const QString& symbol);
     // The symbol's colour, asked for at every paint so it follows light and dark; none = the
     // text colour.
@@ -36,17 +36,17 @@ protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
-    QString symbolName;
-    Look look;
+    QString m_symbol;
+    Look m_look;
     std::function<QColor()> symbolTint;
-    int symbolSize = 13;
-    int horizontalPadding = 15;
-    int verticalPadding = 9;
-    qreal radius = 12;
-    QSize fixedContent;
+    int m_symbolSize = 13;
+    int m_horizontalPadding = 15;
+    int m_verticalPadding = 9;
+    qreal m_radius = 12;
+    QSize m_fixedContent;
     // The last symbol drawn, kept while name, colour and pixel ratio stay the same.
-    QPixmap cachedImage;
-    QString cachedName;
-    QColor cachedTint;
-    qreal cachedRatio = 0;
+    QPixmap m_cachedImage;
+    QString m_cachedName;
+    QColor m_cachedTint;
+    qreal m_cachedRatio = 0;
 };

@@ -18,40 +18,40 @@ constexpr int textSpacing = 7;
 
 TaskListEmptyState::TaskListEmptyState(QWidget* parent)
     : QWidget(parent)
-    , tile(new SymbolTile(QString(), {tileSide, tileRadius, tileSymbolSize, tileSymbolOpacity},
-                          this))
-    , mainText(new FlightLabel(QString(), 15, FlightLabel::Tone::ink, this, QFont::Medium))
-    , hintText(new FlightLabel(QString(), 12, FlightLabel::Tone::muted, this)) {
+    , m_tile(new SymbolTile(QString(), {tileSide, tileRadius, tileSymbolSize, tileSymbolOpacity},
+                            this))
+    , m_text(new FlightLabel(QString(), 15, FlightLabel::Tone::ink, this, QFont::Medium))
+    , m_hint(new FlightLabel(QString(), 12, FlightLabel::Tone::muted, this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
     column->addStretch(1);
-    column->addWidget(tile, 0, Qt::AlignHCenter);
+    column->addWidget(m_tile, 0, Qt::AlignHCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(textSpacing);
-    mainText->setAlignment(Qt::AlignHCenter);
-    hintText->setAlignment(Qt::AlignHCenter);
-    texts->addWidget(mainText, 0, Qt::AlignHCenter);
-    texts->addWidget(hintText, 0, Qt::AlignHCenter);
+    m_text->setAlignment(Qt::AlignHCenter);
+    m_hint->setAlignment(Qt::AlignHCenter);
+    texts->addWidget(m_text, 0, Qt::AlignHCenter);
+    texts->addWidget(m_hint, 0, Qt::AlignHCenter);
     column->addLayout(texts);
     column->addStretch(1);
 }
 
 void TaskListEmptyState::set(const QString& symbol, const QString& text, const QString& hint) {
-    tile->setSymbol(symbol);
-    mainText->setText(text);
-    hintText->setText(hint);
-    hintText->setVisible(!hint.isEmpty());
+    m_tile->setSymbol(symbol);
+    m_text->setText(text);
+    m_hint->setText(hint);
+    m_hint->setVisible(!hint.isEmpty());
 }
 
 QString TaskListEmptyState::symbol() const {
-    return tile->symbol();
+    return m_tile->symbol();
 }
 
 QString TaskListEmptyState::text() const {
-    return mainText->text();
+    return m_text->text();
 }
 
 QString TaskListEmptyState::hint() const {
-    return hintText->isHidden() ? QString() : hintText->text();
+    return m_hint->isHidden() ? QString() : m_hint->text();
 }

@@ -19,7 +19,7 @@ public:
     QString hint() const;
 
 private:
-    SymbolTile* tile;
-    FlightLabel* mainText;
-    FlightLabel* hintText;
+    SymbolTile* m_tile;
+    FlightLabel* m_text;
+    FlightLabel* m_hint;
 };

@@ -43,18 +43,18 @@ TaskListTab::TaskListTab(const QString& title, QWidget* parent)
 }
 
 void TaskListTab::setCount(int count) {
-    if (count == itemCount)
+    if (count == m_count)
         return;
-    itemCount = count;
+    m_count = count;
     update();
 }
 
 QString TaskListTab::countText() const {
-    return QString::number(itemCount);
+    return QString::number(m_count);
 }
 
 void TaskListTab::setSelected(bool selected) {
-    selectedState = selected;
+    m_selected = selected;
     AccessibleValue::set(this, selected ? QStringLiteral("已选择") : QString());
     update();
 }
@@ -70,7 +70,7 @@ QSize TaskListTab::sizeHint() const {
 void TaskListTab::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (selectedState) {
+    if (m_selected) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(FlightPalette::accent());
         painter.drawRoundedRect(QRectF(rect()), tabRadius, tabRadius);
@@ -82,7 +82,7 @@ void TaskListTab::paintEvent(QPaintEvent*) {
     if (FocusRing::isShown(this)) {
         FocusRing::paint(painter, QRectF(rect()).adjusted(1, 1, -1, -1), tabRadius);
     }
-    const QColor color = selectedState ? QColor(Qt::white) : FlightPalette::ink();
+    const QColor color = m_selected ? QColor(Qt::white) : FlightPalette::ink();
     const QFontMetrics title(titleFont());
     const QFontMetrics count(countFont());
     const int titleWidth = title.horizontalAdvance(text());
@@ -109,17 +109,17 @@ TaskListTabs::TaskListTabs(QWidget* parent)
             Q_EMIT selectionChanged(index);
         });
         row->addWidget(tab, 1);
-        tabs.append(tab);
+        m_tabs.append(tab);
     }
     setSelection(0);
 }
 
 void TaskListTabs::setSelection(int index) {
-    if (index < 0 || index >= tabs.size())
+    if (index < 0 || index >= m_tabs.size())
         return;
-    selected = index;
-    for (int each = 0; each < tabs.size(); ++each)
-        tabs[each]->setSelected(each == index);
+    m_selection = index;
+    for (int each = 0; each < m_tabs.size(); ++each)
+        m_tabs[each]->setSelected(each == index);
 }
 
 void TaskListTabs::setCount(int index, int count) {

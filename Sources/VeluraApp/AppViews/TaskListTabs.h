@@ -12,9 +12,9 @@ public:
     TaskListTab(const QString& title, QWidget* parent = nullptr);
 
     void setCount(int count);
-    int count() const { return itemCount; }
+    int count() const { return m_count; }
     void setSelected(bool selected);
-    bool isSelected() const { return selectedState; }
+    bool isSelected() const { return m_selected; }
     QString countText() const;
 
     QSize sizeHint() const override;
@@ -25,8 +25,8 @@ protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
-    int itemCount = 0;
-    bool selectedState = false;
+    int m_count = 0;
+    bool m_selected = false;
 };
 
 // The row of the four tabs on a glass card.
@@ -35,8 +35,8 @@ class TaskListTabs : public GlassCard {
 public:
     explicit TaskListTabs(QWidget* parent = nullptr);
 
-    TaskListTab* tab(int index) const { return tabs.value(index); }
-    int selection() const { return selected; }
+    TaskListTab* tab(int index) const { return m_tabs.value(index); }
+    int selection() const { return m_selection; }
     void setSelection(int index);
     void setCount(int index, int count);
 
@@ -44,6 +44,6 @@ Q_SIGNALS:
     void selectionChanged(int index);
 
 private:
-    QList<TaskListTab*> tabs;
-    int selected = 0;
+    QList<TaskListTab*> m_tabs;
+    int m_selection = 0;
 };

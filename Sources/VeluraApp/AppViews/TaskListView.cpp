@@ -42,8 +42,8 @@ class SymbolLabel : public QLabel {
 public:
     SymbolLabel(const QString& symbol, int size, QWidget* parent)
         : QLabel(parent)
-        , symbol(symbol)
-        , size(size) {
+        , m_symbol(symbol)
+        , m_size(size) {
         setFixedSize(size, size);
         tint();
         connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this, [this] { tint(); });
@@ -51,11 +51,11 @@ public:
 
 private:
     void tint() {
-        setPixmap(Symbols::pixmap(symbol, FlightPalette::muted(), size, devicePixelRatioF()));
+        setPixmap(Symbols::pixmap(m_symbol, FlightPalette::muted(), m_size, devicePixelRatioF()));
     }
 
-    QString symbol;
-    int size;
+    QString m_symbol;
+    int m_size;
 };
 
 } // namespace
@@ -64,43 +64,43 @@ TaskListView::TaskListView(AppStore& store, Actions listActions, const Clock& cl
                            QWidget* parent)
     : FlightSheet(QStringLiteral("全部事项"), QStringLiteral(" "), QStringLiteral("tray.full"),
                   listActions.close, parent)
-    , store(store)
-    , actions(std::move(listActions))
-    , clock(clock)
-    , tabs(new TaskListTabs(this))
-    , scroll(new QScrollArea(this))
-    , rowHost(new QWidget)
-    , rowColumn(new QVBoxLayout(rowHost))
-    , empty(new TaskListEmptyState(this))
-    , storeError(new StoreError(store, this)) {
+    , m_store(store)
+    , m_actions(std::move(listActions))
+    , m_clock(clock)
+    , m_tabBar(new TaskListTabs(this))
+    , m_scroll(new QScrollArea(this))
+    , m_rowHost(new QWidget)
+    , m_rowColumn(new QVBoxLayout(m_rowHost))
+    , m_emptyState(new TaskListEmptyState(this))
+    , m_storeError(new StoreError(store, this)) {
     addRow(buildSearchRow());
-    addRow(tabs);
+    addRow(m_tabBar);
 
-    rowColumn->setContentsMargins(0, rowListPadding, 0, rowListPadding);
-    rowColumn->setSpacing(listRowSpacing);
-    rowColumn->addStretch(1);
-    scroll->setWidget(rowHost);
+    m_rowColumn->setContentsMargins(0, rowListPadding, 0, rowListPadding);
+    m_rowColumn->setSpacing(listRowSpacing);
+    m_rowColumn->addStretch(1);
+    m_scroll->setWidget(m_rowHost);
     // The glass shows through: setWidget turns the background filling on.
-    rowHost->setAutoFillBackground(false);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setAutoFillBackground(false);
+    m_rowHost->setAutoFillBackground(false);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setAutoFillBackground(false);
 
     auto* content = new QWidget(this);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(0);
-    contentLayout->addWidget(scroll, 1);
-    contentLayout->addWidget(empty, 1);
+    contentLayout->addWidget(m_scroll, 1);
+    contentLayout->addWidget(m_emptyState, 1);
     content->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     addRow(content);
-    addRow(storeError);
+    addRow(m_storeError);
     addRow(buildFooter());
 
-    connect(tabs, &TaskListTabs::selectionChanged, this, [this] { rebuild(); });
+    connect(m_tabBar, &TaskListTabs::selectionChanged, this, [this] { rebuild(); });
     // The store publishes synchronously; rows are refilled in place, never deleted, so a row's
     // own button may cause the change that refills it.
     connect(&store, &AppStore::stateChanged, this, [this] { rebuild(); });
@@ -121,11 +121,11 @@ QWidget* TaskListView::buildSearchRow() {
     fieldLayout->setSpacing(searchFieldSpacing);
     fieldLayout->addWidget(
         new SymbolLabel(QStringLiteral("magnifyingglass"), searchSymbolSize, field));
-    searchEdit = new QLineEdit(field);
-    searchEdit->setPlaceholderText(QStringLiteral("搜索事项"));
-    searchEdit->setAccessibleName(QStringLiteral("搜索事项"));
-    searchEdit->setFrame(false);
-    searchEdit->setFont(FlightFont::font(13));
+    m_searchField = new QLineEdit(field);
+    m_searchField->setPlaceholderText(QStringLiteral("搜索事项"));
+    m_searchField->setAccessibleName(QStringLiteral("搜索事项"));
+    m_searchField->setFrame(false);
+    m_searchField->setFont(FlightFont::font(13));
     const auto styleSearch = [this] {
         const QString sheet =
             QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0;"
@@ -133,50 +133,52 @@ QWidget* TaskListView::buildSearchRow() {
                 .arg(FlightPalette::ink().name(QColor::HexArgb),
                      FlightPalette::withOpacity(FlightPalette::accent(), 0.35)
                          .name(QColor::HexArgb));
-        if (searchEdit->styleSheet() != sheet)
-            searchEdit->setStyleSheet(sheet);
-        FlightPalette::setColor(searchEdit, QPalette::PlaceholderText, FlightPalette::tertiary());
+        if (m_searchField->styleSheet() != sheet)
+            m_searchField->setStyleSheet(sheet);
+        FlightPalette::setColor(m_searchField, QPalette::PlaceholderText,
+                                FlightPalette::tertiary());
     };
     styleSearch();
-    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, searchEdit, styleSearch);
+    connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, m_searchField, styleSearch);
 
-    fieldLayout->addWidget(searchEdit, 1);
-    clearSearch = new SymbolButton(QStringLiteral("xmark.circle.fill"), QString(),
-                                   SymbolButton::Look::bare, field);
-    clearSearch->setSymbolSize(searchSymbolSize);
-    clearSearch->setSymbolTint(&FlightPalette::tertiary);
-    clearSearch->setAccessibleName(QStringLiteral("清除搜索"));
-    clearSearch->setFocusPolicy(Qt::NoFocus);
-    clearSearch->hide();
-    fieldLayout->addWidget(clearSearch);
+    fieldLayout->addWidget(m_searchField, 1);
+    m_clearSearchButton = new SymbolButton(QStringLiteral("xmark.circle.fill"), QString(),
+                                           SymbolButton::Look::bare, field);
+    m_clearSearchButton->setSymbolSize(searchSymbolSize);
+    m_clearSearchButton->setSymbolTint(&FlightPalette::tertiary);
+    m_clearSearchButton->setAccessibleName(QStringLiteral("清除搜索"));
+    m_clearSearchButton->setFocusPolicy(Qt::NoFocus);
+    m_clearSearchButton->hide();
+    fieldLayout->addWidget(m_clearSearchButton);
     layout->addWidget(field, 1);
 
-    connect(searchEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        clearSearch->setVisible(!text.isEmpty());
+    connect(m_searchField, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_clearSearchButton->setVisible(!text.isEmpty());
         rebuild();
     });
-    connect(clearSearch, &QAbstractButton::clicked, searchEdit, &QLineEdit::clear);
+    connect(m_clearSearchButton, &QAbstractButton::clicked, m_searchField, &QLineEdit::clear);
 
-    newControl = new SymbolButton(QStringLiteral("plus"), QStringLiteral("新建"),
-                                  SymbolButton::Look::glass, row);
-    newControl->setCornerRadius(searchRadius);
-    newControl->setPadding(searchPadding, searchPadding);
-    newControl->setAccessibleName(QStringLiteral("新建事项"));
-    newControl->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    menu = new QMenu(newControl);
-    MenuLook::apply(menu);
+    m_newButton = new SymbolButton(QStringLiteral("plus"), QStringLiteral("新建"),
+                                   SymbolButton::Look::glass, row);
+    m_newButton->setCornerRadius(searchRadius);
+    m_newButton->setPadding(searchPadding, searchPadding);
+    m_newButton->setAccessibleName(QStringLiteral("新建事项"));
+    m_newButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    m_newMenu = new QMenu(m_newButton);
+    MenuLook::apply(m_newMenu);
     const auto entry = [this](const QString& title, std::function<void()> Actions::*action) {
-        menu->addAction(title, this, [this, action] {
-            if (const std::function<void()> run = actions.*action)
+        m_newMenu->addAction(title, this, [this, action] {
+            if (const std::function<void()> run = m_actions.*action)
                 run();
         });
     };
     entry(QStringLiteral("添加热气球（待办）"), &Actions::addTodo);
     entry(QStringLiteral("添加飞艇（长期任务）"), &Actions::addLongTerm);
     entry(QStringLiteral("添加定时提醒（广告飞机）"), &Actions::addReminder);
-    connect(newControl, &QAbstractButton::clicked, this,
-            [this] { menu->popup(newControl->mapToGlobal(QPoint(0, newControl->height() + 4))); });
-    layout->addWidget(newControl);
+    connect(m_newButton, &QAbstractButton::clicked, this, [this] {
+        m_newMenu->popup(m_newButton->mapToGlobal(QPoint(0, m_newButton->height() + 4)));
+    });
+    layout->addWidget(m_newButton);
     return row;
 }
 
@@ -185,56 +187,57 @@ QWidget* TaskListView::buildFooter() {
     auto* layout = new QHBoxLayout(footer);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SymbolLabel(QStringLiteral("cloud"), footerSymbolSize, footer));
-    resident = new FlightLabel(QString(), 11, FlightLabel::Tone::muted, footer);
-    layout->addWidget(resident);
+    m_residentLabel = new FlightLabel(QString(), 11, FlightLabel::Tone::muted, footer);
+    layout->addWidget(m_residentLabel);
     layout->addStretch(1);
-    removeControl =
+    m_removeBalloonsButton =
         new FlightButton(QStringLiteral("减少热气球"), FlightButton::Look::plain, footer);
-    connect(removeControl, &QAbstractButton::clicked, this, [this] {
-        if (const std::function<void()> run = actions.removeBalloons)
+    connect(m_removeBalloonsButton, &QAbstractButton::clicked, this, [this] {
+        if (const std::function<void()> run = m_actions.removeBalloons)
             run();
     });
-    layout->addWidget(removeControl);
-    pauseControl = new SymbolButton(QStringLiteral("pause.fill"), QString(),
-                                    SymbolButton::Look::plain, footer);
-    connect(pauseControl, &QAbstractButton::clicked, this,
-            [this] { this->store.setPaused(!this->store.state().isPaused); });
-    layout->addWidget(pauseControl);
+    layout->addWidget(m_removeBalloonsButton);
+    m_pauseButton = new SymbolButton(QStringLiteral("pause.fill"), QString(),
+                                     SymbolButton::Look::plain, footer);
+    connect(m_pauseButton, &QAbstractButton::clicked, this,
+            [this] { this->m_store.setPaused(!this->m_store.state().isPaused); });
+    layout->addWidget(m_pauseButton);
     return footer;
 }
 
 int TaskListView::selection() const {
-    return tabs->selection();
+    return m_tabBar->selection();
 }
 
 void TaskListView::setSelection(int tab) {
-    tabs->setSelection(tab);
+    m_tabBar->setSelection(tab);
     rebuild();
 }
 
 QString TaskListView::search() const {
-    return searchEdit->text();
+    return m_searchField->text();
 }
 
 QList<TaskRow*> TaskListView::rows() const {
-    return rowPool.mid(0, shownRows);
+    return m_rowPool.mid(0, m_shownRows);
 }
 
 bool TaskListView::isShowingEmptyState() const {
-    return !empty->isHidden();
+    return !m_emptyState->isHidden();
 }
 
 void TaskListView::rebuild() {
-    const AppState& state = store.state();
-    subtitleLabel()->setText(TaskListRows::subtitle(store.activeItems(), state.slots));
+    const AppState& state = m_store.state();
+    subtitleLabel()->setText(TaskListRows::subtitle(m_store.activeItems(), state.slots));
     for (int tab = 0; tab < TaskListRows::tabCount; ++tab)
-        tabs->setCount(tab, TaskListRows::count(state.items, tab));
+        m_tabBar->setCount(tab, TaskListRows::count(state.items, tab));
     refreshRows(state);
-    resident->setText(TaskListRows::residentLabel(store.residentCount()));
-    pauseControl->setText(state.isPaused ? QStringLiteral("继续漂浮") : QStringLiteral("暂停漂浮"));
-    pauseControl->setSymbol(state.isPaused ? QStringLiteral("play.fill")
-                                           : QStringLiteral("pause.fill"));
-    pauseControl->updateGeometry();
+    m_residentLabel->setText(TaskListRows::residentLabel(m_store.residentCount()));
+    m_pauseButton->setText(state.isPaused ? QStringLiteral("继续漂浮")
+                                          : QStringLiteral("暂停漂浮"));
+    m_pauseButton->setSymbol(state.isPaused ? QStringLiteral("play.fill")
+                                            : QStringLiteral("pause.fill"));
+    m_pauseButton->updateGeometry();
 }
 
 void TaskListView::refreshRows(const AppState& state) {
@@ -245,32 +248,32 @@ void TaskListView::refreshRows(const AppState& state) {
     // The user's zone as it is now: it may have changed since the window opened.
     const Calendar calendar = Calendar::current();
     const TaskListRows::DetailContext context{
-        clock.now(), calendar.timeZone(), QLocale(QLocale::Chinese, QLocale::China),
+        m_clock.now(), calendar.timeZone(), QLocale(QLocale::Chinese, QLocale::China),
         [&calendar](const ReminderRule& rule, Date after) {
             return ScheduleEngine::nextOccurrence(rule, after, calendar);
         }};
 
-    while (rowPool.size() < items.size()) {
+    while (m_rowPool.size() < items.size()) {
         TaskRow::Actions rowActions;
-        rowActions.complete = [this](const TaskItem& item) { store.completeItem(item.id); };
+        rowActions.complete = [this](const TaskItem& item) { m_store.completeItem(item.id); };
         rowActions.toggleReminder = [this](const TaskItem& item) {
-            store.setReminderEnabled(item.id, !item.isEnabled);
+            m_store.setReminderEnabled(item.id, !item.isEnabled);
         };
         rowActions.edit = [this](const TaskItem& item) {
-            if (const std::function<void(QUuid)> run = actions.editReminder)
+            if (const std::function<void(QUuid)> run = m_actions.editReminder)
                 run(item.id);
         };
         rowActions.recall = [this](const TaskItem& item) {
-            if (const std::function<void(QUuid)> run = actions.recall)
+            if (const std::function<void(QUuid)> run = m_actions.recall)
                 run(item.id);
         };
-        auto* row = new TaskRow(std::move(rowActions), rowHost);
-        rowColumn->insertWidget(static_cast<int>(rowPool.size()), row);
-        rowPool.append(row);
+        auto* row = new TaskRow(std::move(rowActions), m_rowHost);
+        m_rowColumn->insertWidget(static_cast<int>(m_rowPool.size()), row);
+        m_rowPool.append(row);
     }
     const bool completedTab = tab == TaskListRows::completedTab;
-    for (int index = 0; index < rowPool.size(); ++index) {
-        TaskRow* row = rowPool[index];
+    for (int index = 0; index < m_rowPool.size(); ++index) {
+        TaskRow* row = m_rowPool[index];
         if (index < items.size()) {
             row->fill(items[index], completedTab, TaskListRows::detail(items[index], context));
             row->setVisible(true);
@@ -278,18 +281,19 @@ void TaskListView::refreshRows(const AppState& state) {
             row->setVisible(false);
         }
     }
-    shownRows = static_cast<int>(items.size());
+    m_shownRows = static_cast<int>(items.size());
 
     const bool none = items.isEmpty();
-    scroll->setVisible(!none);
-    empty->setVisible(none);
+    m_scroll->setVisible(!none);
+    m_emptyState->setVisible(none);
     if (none) {
         const QString symbol =
             completedTab ? QStringLiteral("checkmark.seal") : QStringLiteral("balloon");
         if (!typed.isEmpty())
-            empty->set(symbol, QStringLiteral("没有找到这件事"), QString());
+            m_emptyState->set(symbol, QStringLiteral("没有找到这件事"), QString());
         else
-            empty->set(symbol, TaskListRows::emptyText(tab),
-                       tab == 0 ? QStringLiteral("点击一个热气球，写下第一件事。") : QString());
+            m_emptyState->set(symbol, TaskListRows::emptyText(tab),
+                              tab == 0 ? QStringLiteral("点击一个热气球，写下第一件事。")
+                                       : QString());
     }
 }

@@ -43,15 +43,15 @@ public:
     // The rows now shown, in display order.
     QList<TaskRow*> rows() const;
     bool isShowingEmptyState() const;
-    TaskListEmptyState* emptyState() const { return empty; }
-    TaskListTabs* tabBar() const { return tabs; }
-    QLineEdit* searchField() const { return searchEdit; }
-    SymbolButton* clearSearchButton() const { return clearSearch; }
-    SymbolButton* newButton() const { return newControl; }
-    QMenu* newMenu() const { return menu; }
-    FlightLabel* residentLabel() const { return resident; }
-    FlightButton* removeBalloonsButton() const { return removeControl; }
-    SymbolButton* pauseButton() const { return pauseControl; }
+    TaskListEmptyState* emptyState() const { return m_emptyState; }
+    TaskListTabs* tabBar() const { return m_tabBar; }
+    QLineEdit* searchField() const { return m_searchField; }
+    SymbolButton* clearSearchButton() const { return m_clearSearchButton; }
+    SymbolButton* newButton() const { return m_newButton; }
+    QMenu* newMenu() const { return m_newMenu; }
+    FlightLabel* residentLabel() const { return m_residentLabel; }
+    FlightButton* removeBalloonsButton() const { return m_removeBalloonsButton; }
+    SymbolButton* pauseButton() const { return m_pauseButton; }
 
 private:
     QWidget* buildSearchRow();
@@ -59,23 +59,23 @@ private:
     void rebuild();
     void refreshRows(const AppState& state);
 
-    AppStore& store;
-    Actions actions;
-    const Clock& clock;
+    AppStore& m_store;
+    Actions m_actions;
+    const Clock& m_clock;
 
-    QLineEdit* searchEdit = nullptr;
-    SymbolButton* clearSearch = nullptr;
-    SymbolButton* newControl = nullptr;
-    QMenu* menu = nullptr;
-    TaskListTabs* tabs;
-    QScrollArea* scroll;
-    QWidget* rowHost;
-    QVBoxLayout* rowColumn;
-    QList<TaskRow*> rowPool;
-    int shownRows = 0;
-    TaskListEmptyState* empty;
-    StoreError* storeError;
-    FlightLabel* resident = nullptr;
-    FlightButton* removeControl = nullptr;
-    SymbolButton* pauseControl = nullptr;
+    QLineEdit* m_searchField = nullptr;
+    SymbolButton* m_clearSearchButton = nullptr;
+    SymbolButton* m_newButton = nullptr;
+    QMenu* m_newMenu = nullptr;
+    TaskListTabs* m_tabBar;
+    QScrollArea* m_scroll;
+    QWidget* m_rowHost;
+    QVBoxLayout* m_rowColumn;
+    QList<TaskRow*> m_rowPool;
+    int m_shownRows = 0;
+    TaskListEmptyState* m_emptyState;
+    StoreError* m_storeError;
+    FlightLabel* m_residentLabel = nullptr;
+    FlightButton* m_removeBalloonsButton = nullptr;
+    SymbolButton* m_pauseButton = nullptr;
 };

@@ -30,64 +30,64 @@ constexpr double strikeOpacity = 0.4;
 
 TaskRow::TaskRow(Actions rowActions, QWidget* parent)
     : GlassCard(rowRadius, parent)
-    , actions(std::move(rowActions))
-    , markView(new QLabel(this))
-    , completeControl(
+    , m_actions(std::move(rowActions))
+    , m_markView(new QLabel(this))
+    , m_completeButton(
           new SymbolButton(QStringLiteral("circle"), QString(), SymbolButton::Look::bare, this))
-    , titleView(new ClampedText(titleLines, this))
-    , detailView(new FlightLabel(QString(), 11, FlightLabel::Tone::muted, this))
-    , toggleControl(
+    , m_titleText(new ClampedText(titleLines, this))
+    , m_detailView(new FlightLabel(QString(), 11, FlightLabel::Tone::muted, this))
+    , m_reminderToggle(
           new SymbolButton(QStringLiteral("pause"), QString(), SymbolButton::Look::plain, this))
-    , editControl(new FlightButton(QStringLiteral("编辑"), FlightButton::Look::plain, this))
-    , recallControl(new FlightButton(QStringLiteral("召回"), FlightButton::Look::plain, this)) {
+    , m_editButton(new FlightButton(QStringLiteral("编辑"), FlightButton::Look::plain, this))
+    , m_recallButton(new FlightButton(QStringLiteral("召回"), FlightButton::Look::plain, this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
     row->setSpacing(rowSpacing);
 
-    markView->setFixedWidth(markWidth);
-    markView->setAlignment(Qt::AlignCenter);
-    row->addWidget(markView, 0, Qt::AlignVCenter);
+    m_markView->setFixedWidth(markWidth);
+    m_markView->setAlignment(Qt::AlignCenter);
+    row->addWidget(m_markView, 0, Qt::AlignVCenter);
 
-    completeControl->setFixedContentSize(completeFrame);
-    completeControl->setSymbolSize(completeSymbolSize);
-    completeControl->setSymbolTint(&FlightPalette::accent);
-    row->addWidget(completeControl, 0, Qt::AlignVCenter);
+    m_completeButton->setFixedContentSize(completeFrame);
+    m_completeButton->setSymbolSize(completeSymbolSize);
+    m_completeButton->setSymbolTint(&FlightPalette::accent);
+    row->addWidget(m_completeButton, 0, Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout;
     column->setSpacing(columnSpacing);
     column->setContentsMargins(0, 0, 0, 0);
-    titleView->setFont(FlightFont::font(14, QFont::Medium));
-    column->addWidget(titleView);
-    detailView->setTextInteractionFlags(Qt::NoTextInteraction);
-    column->addWidget(detailView);
+    m_titleText->setFont(FlightFont::font(14, QFont::Medium));
+    column->addWidget(m_titleText);
+    m_detailView->setTextInteractionFlags(Qt::NoTextInteraction);
+    column->addWidget(m_detailView);
     row->addLayout(column, 1);
 
-    toggleControl->setPadding(11, 9);
-    row->addWidget(toggleControl, 0, Qt::AlignVCenter);
-    row->addWidget(editControl, 0, Qt::AlignVCenter);
-    row->addWidget(recallControl, 0, Qt::AlignVCenter);
+    m_reminderToggle->setPadding(11, 9);
+    row->addWidget(m_reminderToggle, 0, Qt::AlignVCenter);
+    row->addWidget(m_editButton, 0, Qt::AlignVCenter);
+    row->addWidget(m_recallButton, 0, Qt::AlignVCenter);
 
     // The row may be refilled by the store change its own button causes, so each handler works
     // on a copy of the item it was showing.
-    connect(completeControl, &QAbstractButton::clicked, this, [this] {
-        if (const auto run = actions.complete)
-            run(TaskItem(shown));
+    connect(m_completeButton, &QAbstractButton::clicked, this, [this] {
+        if (const auto run = m_actions.complete)
+            run(TaskItem(m_shown));
     });
-    connect(toggleControl, &QAbstractButton::clicked, this, [this] {
-        if (const auto run = actions.toggleReminder)
-            run(TaskItem(shown));
+    connect(m_reminderToggle, &QAbstractButton::clicked, this, [this] {
+        if (const auto run = m_actions.toggleReminder)
+            run(TaskItem(m_shown));
     });
-    connect(editControl, &QAbstractButton::clicked, this, [this] {
-        if (const auto run = actions.edit)
-            run(TaskItem(shown));
+    connect(m_editButton, &QAbstractButton::clicked, this, [this] {
+        if (const auto run = m_actions.edit)
+            run(TaskItem(m_shown));
     });
-    connect(recallControl, &QAbstractButton::clicked, this, [this] {
-        if (const auto run = actions.recall)
-            run(TaskItem(shown));
+    connect(m_recallButton, &QAbstractButton::clicked, this, [this] {
+        if (const auto run = m_actions.recall)
+            run(TaskItem(m_shown));
     });
     // Rows sit in a scroll area, where a light/dark switch does not always arrive as an event.
     connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this, [this] {
-        markDrawn.clear();
+        m_markDrawn.clear();
         applyColors();
         update();
     });
@@ -95,58 +95,59 @@ TaskRow::TaskRow(Actions rowActions, QWidget* parent)
 }
 
 void TaskRow::fill(const TaskItem& item, bool completedTab, const QString& detail) {
-    shown = item;
-    completed = completedTab;
+    m_shown = item;
+    m_completed = completedTab;
     const bool reminder = item.kind == ItemKind::reminder;
     const bool marked = completedTab || reminder;
-    mark = !marked        ? QString()
-           : completedTab ? QStringLiteral("checkmark.circle.fill")
-                          : QStringLiteral("airplane");
-    markView->setVisible(marked);
-    completeControl->setVisible(!marked);
-    completeControl->setAccessibleName(QStringLiteral("完成：") + item.title);
+    m_mark = !marked        ? QString()
+             : completedTab ? QStringLiteral("checkmark.circle.fill")
+                            : QStringLiteral("airplane");
+    m_markView->setVisible(marked);
+    m_completeButton->setVisible(!marked);
+    m_completeButton->setAccessibleName(QStringLiteral("完成：") + item.title);
 
-    titleView->setText(item.title);
-    detailView->setText(detail);
+    m_titleText->setText(item.title);
+    m_detailView->setText(detail);
 
-    toggleControl->setVisible(!completedTab && reminder);
-    editControl->setVisible(!completedTab && reminder);
-    recallControl->setVisible(!completedTab && !reminder);
+    m_reminderToggle->setVisible(!completedTab && reminder);
+    m_editButton->setVisible(!completedTab && reminder);
+    m_recallButton->setVisible(!completedTab && !reminder);
     const QString toggleText =
         item.isEnabled ? QStringLiteral("暂停提醒") : QStringLiteral("启用提醒");
-    toggleControl->setSymbol(item.isEnabled ? QStringLiteral("pause") : QStringLiteral("play"));
-    toggleControl->setToolTip(toggleText);
-    toggleControl->setAccessibleName(toggleText);
+    m_reminderToggle->setSymbol(item.isEnabled ? QStringLiteral("pause") : QStringLiteral("play"));
+    m_reminderToggle->setToolTip(toggleText);
+    m_reminderToggle->setAccessibleName(toggleText);
     applyColors();
 }
 
 QString TaskRow::title() const {
-    return titleView->text();
+    return m_titleText->text();
 }
 
 QString TaskRow::detail() const {
-    return detailView->text();
+    return m_detailView->text();
 }
 
 bool TaskRow::isStruckThrough() const {
-    return titleView->isStruckThrough();
+    return m_titleText->isStruckThrough();
 }
 
 QString TaskRow::markSymbol() const {
-    return mark;
+    return m_mark;
 }
 
 void TaskRow::applyColors() {
     // Rendering a symbol is the dearest part of refilling a row: only redo it when it changes.
     const qreal ratio = devicePixelRatioF();
-    if (!mark.isEmpty() && (mark != markDrawn || ratio != markRatio)) {
-        markView->setPixmap(Symbols::pixmap(mark, FlightPalette::accent(), markSymbolSize, ratio));
-        markDrawn = mark;
-        markRatio = ratio;
+    if (!m_mark.isEmpty() && (m_mark != m_markDrawn || ratio != m_markRatio)) {
+        m_markView->setPixmap(
+            Symbols::pixmap(m_mark, FlightPalette::accent(), markSymbolSize, ratio));
+        m_markDrawn = m_mark;
+        m_markRatio = ratio;
     }
-    titleView->setColor(FlightPalette::ink());
-    titleView->setStrikeColor(
-        completed ? FlightPalette::withOpacity(FlightPalette::muted(), strikeOpacity) : QColor());
+    m_titleText->setColor(FlightPalette::ink());
+    m_titleText->setStrikeColor(
+        m_completed ? FlightPalette::withOpacity(FlightPalette::muted(), strikeOpacity) : QColor());
 }
 
 void TaskRow::changeEvent(QEvent* event) {

@@ -27,18 +27,18 @@ public:
 
     void fill(const TaskItem& item, bool completedTab, const QString& detail);
 
-    const QUuid& itemId() const { return shown.id; }
+    const QUuid& itemId() const { return m_shown.id; }
     QString title() const;
     QString detail() const;
     bool isStruckThrough() const;
     // The leading symbol when the row has no complete button ("airplane", "checkmark.circle.fill").
     QString markSymbol() const;
 
-    SymbolButton* completeButton() const { return completeControl; }
-    SymbolButton* reminderToggle() const { return toggleControl; }
-    FlightButton* editButton() const { return editControl; }
-    FlightButton* recallButton() const { return recallControl; }
-    ClampedText* titleText() const { return titleView; }
+    SymbolButton* completeButton() const { return m_completeButton; }
+    SymbolButton* reminderToggle() const { return m_reminderToggle; }
+    FlightButton* editButton() const { return m_editButton; }
+    FlightButton* recallButton() const { return m_recallButton; }
+    ClampedText* titleText() const { return m_titleText; }
 
     static constexpr int titleLines = 3;
 
@@ -48,17 +48,17 @@ protected:
 private:
     void applyColors();
 
-    Actions actions;
-    TaskItem shown;
-    bool completed = false;
-    QString mark;
-    QString markDrawn;
-    qreal markRatio = 0;
-    QLabel* markView;
-    SymbolButton* completeControl;
-    ClampedText* titleView;
-    FlightLabel* detailView;
-    SymbolButton* toggleControl;
-    FlightButton* editControl;
-    FlightButton* recallControl;
+    Actions m_actions;
+    TaskItem m_shown;
+    bool m_completed = false;
+    QString m_mark;
+    QString m_markDrawn;
+    qreal m_markRatio = 0;
+    QLabel* m_markView;
+    SymbolButton* m_completeButton;
+    ClampedText* m_titleText;
+    FlightLabel* m_detailView;
+    SymbolButton* m_reminderToggle;
+    FlightButton* m_editButton;
+    FlightButton* m_recallButton;
 };

@@ -28,10 +28,10 @@ constexpr int buttonSpacing = 12;
 TodoEditorView::TodoEditorView(AppStore& store, QUuid slotId, std::function<void()> close,
                                const Clock& clock, QWidget* parent)
     : QWidget(parent)
-    , store(store)
-    , slotId(slotId)
+    , m_store(store)
+    , m_slotId(slotId)
     , closeSheet(std::move(close))
-    , clock(clock) {
+    , m_clock(clock) {
 
     std::optional<TaskItem> item;
     for (const BalloonSlot& slot : store.state().slots) {
@@ -43,98 +43,99 @@ TodoEditorView::TodoEditorView(AppStore& store, QUuid slotId, std::function<void
         }
     }
     if (item) {
-        existing = item->id;
+        m_existingId = item->id;
     }
-    deadlineOn = item && item->dueAt.has_value();
-    chosenDeadline = item && item->dueAt ? *item->dueAt : clock.now() + defaultDeadlineOffset;
+    m_hasDeadline = item && item->dueAt.has_value();
+    m_deadline = item && item->dueAt ? *item->dueAt : clock.now() + defaultDeadlineOffset;
 
-    frame = new FlightSheet(
-        existing ? QStringLiteral("编辑待办") : QStringLiteral("写一件待办"),
+    m_sheet = new FlightSheet(
+        m_existingId ? QStringLiteral("编辑待办") : QStringLiteral("写一件待办"),
         QStringLiteral("Nubiro"), QStringLiteral("balloon"), [this] { closeSheet(); }, this);
-    frame->fillParent();
+    m_sheet->fillParent();
 
-    field = new WritingField(QStringLiteral("写下一件要做的事"), frame);
-    field->setText(item ? item->title : QString());
-    frame->addRow(field);
+    m_titleField = new WritingField(QStringLiteral("写下一件要做的事"), m_sheet);
+    m_titleField->setText(item ? item->title : QString());
+    m_sheet->addRow(m_titleField);
 
-    auto* card = new GlassCard(16, frame);
+    auto* card = new GlassCard(16, m_sheet);
     auto* cardRows = new QVBoxLayout(card);
     cardRows->setContentsMargins(cardInset, cardInset, cardInset, cardInset);
     cardRows->setSpacing(cardSpacing);
-    toggle = new FlightSwitch(QStringLiteral("设置截止时间"), card);
-    toggle->setChecked(deadlineOn);
-    cardRows->addWidget(toggle, 0, Qt::AlignLeft);
-    picker = new DeadlinePicker(card);
-    picker->edit()->setDateTime(chosenDeadline.toDateTime().toLocalTime());
-    cardRows->addWidget(picker, 0, Qt::AlignLeft);
-    hintText = new FlightLabel(QString(), 11, FlightLabel::Tone::muted, card);
-    hintText->setWordWrap(true);
-    cardRows->addWidget(hintText);
-    frame->addRow(card);
+    m_deadlineSwitch = new FlightSwitch(QStringLiteral("设置截止时间"), card);
+    m_deadlineSwitch->setChecked(m_hasDeadline);
+    cardRows->addWidget(m_deadlineSwitch, 0, Qt::AlignLeft);
+    m_deadlinePicker = new DeadlinePicker(card);
+    m_deadlinePicker->edit()->setDateTime(m_deadline.toDateTime().toLocalTime());
+    cardRows->addWidget(m_deadlinePicker, 0, Qt::AlignLeft);
+    m_hintLabel = new FlightLabel(QString(), 11, FlightLabel::Tone::muted, card);
+    m_hintLabel->setWordWrap(true);
+    cardRows->addWidget(m_hintLabel);
+    m_sheet->addRow(card);
 
-    frame->addStretch();
-    error = new StoreError(store, frame);
-    frame->addRow(error);
+    m_sheet->addStretch();
+    m_storeError = new StoreError(store, m_sheet);
+    m_sheet->addRow(m_storeError);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(buttonSpacing);
-    if (existing) {
+    if (m_existingId) {
         const SheetActions::ItemButtons itemButtons = SheetActions::addItemButtons(
-            buttons, frame, store, *existing, [this] { closeSheet(); });
-        deleteItem = itemButtons.deleteButton;
-        complete = itemButtons.completeButton;
+            buttons, m_sheet, store, *m_existingId, [this] { closeSheet(); });
+        m_deleteButton = itemButtons.deleteButton;
+        m_completeButton = itemButtons.completeButton;
     } else {
-        removeBalloon =
-            new FlightButton(QStringLiteral("移除气球"), FlightButton::Look::borderless, frame);
-        removeBalloon->setDestructive(true);
-        buttons->addWidget(removeBalloon);
-        connect(removeBalloon, &QAbstractButton::clicked, this, [this] {
+        m_removeBalloonButton =
+            new FlightButton(QStringLiteral("移除气球"), FlightButton::Look::borderless, m_sheet);
+        m_removeBalloonButton->setDestructive(true);
+        buttons->addWidget(m_removeBalloonButton);
+        connect(m_removeBalloonButton, &QAbstractButton::clicked, this, [this] {
             SheetActions::runThenClose(
-                this->store, [this] { this->store.removeBalloon(this->slotId); },
+                this->m_store, [this] { this->m_store.removeBalloon(this->m_slotId); },
                 [this] { closeSheet(); });
         });
     }
     const SheetActions::EditorButtons closing = SheetActions::addCancelAndSave(
-        buttons, this, frame, [this] { closeSheet(); }, [this] { saveTodo(); });
-    cancel = closing.cancelButton;
-    save = closing.saveButton;
-    frame->addRow(buttons);
+        buttons, this, m_sheet, [this] { closeSheet(); }, [this] { saveTodo(); });
+    m_cancelButton = closing.cancelButton;
+    m_saveButton = closing.saveButton;
+    m_sheet->addRow(buttons);
 
-    connect(field, &WritingField::textChanged, this, [this] { refresh(); });
-    connect(toggle, &QAbstractButton::toggled, this, [this](bool on) {
-        deadlineOn = on;
+    connect(m_titleField, &WritingField::textChanged, this, [this] { refresh(); });
+    connect(m_deadlineSwitch, &QAbstractButton::toggled, this, [this](bool on) {
+        m_hasDeadline = on;
         refresh();
     });
-    connect(picker, &DeadlinePicker::dateTimeChanged, this, [this](const QDateTime& chosen) {
-        chosenDeadline = Date::fromDateTime(chosen);
-        refresh();
-    });
+    connect(m_deadlinePicker, &DeadlinePicker::dateTimeChanged, this,
+            [this](const QDateTime& chosen) {
+                m_deadline = Date::fromDateTime(chosen);
+                refresh();
+            });
     connect(&store, &AppStore::stateChanged, this, [this] { refresh(); });
     connect(&store, &AppStore::errorMessageChanged, this, [this] { refresh(); });
     refresh();
 }
 
 QString TodoEditorView::title() const {
-    return field->text();
+    return m_titleField->text();
 }
 
 QString TodoEditorView::hint() const {
     // A deadline exactly at the current time counts as not earlier.
-    return chosenDeadline < clock.now() ? QStringLiteral("保存后会立即提醒。")
-                                        : QStringLiteral("越临近截止时间，热气球离你越近。");
+    return m_deadline < m_clock.now() ? QStringLiteral("保存后会立即提醒。")
+                                      : QStringLiteral("越临近截止时间，热气球离你越近。");
 }
 
 void TodoEditorView::refresh() {
-    picker->setVisible(deadlineOn);
-    hintText->setVisible(deadlineOn);
-    hintText->setText(hint());
-    save->setEnabled(!trimmedTitle(field->text()).isEmpty());
+    m_deadlinePicker->setVisible(m_hasDeadline);
+    m_hintLabel->setVisible(m_hasDeadline);
+    m_hintLabel->setText(hint());
+    m_saveButton->setEnabled(!trimmedTitle(m_titleField->text()).isEmpty());
 }
 
 void TodoEditorView::saveTodo() {
     const std::optional<Date> dueAt =
-        deadlineOn ? std::optional<Date>(chosenDeadline) : std::nullopt;
-    if (store.saveTodo(slotId, field->text(), dueAt)) {
+        m_hasDeadline ? std::optional<Date>(m_deadline) : std::nullopt;
+    if (m_store.saveTodo(m_slotId, m_titleField->text(), dueAt)) {
         closeSheet();
     }
 }

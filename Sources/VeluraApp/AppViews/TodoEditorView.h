@@ -28,46 +28,46 @@ public:
                    QWidget* parent = nullptr);
 
     QString title() const;
-    bool hasDeadline() const { return deadlineOn; }
-    Date deadline() const { return chosenDeadline; }
-    const std::optional<QUuid>& existingId() const { return existing; }
+    bool hasDeadline() const { return m_hasDeadline; }
+    Date deadline() const { return m_deadline; }
+    const std::optional<QUuid>& existingId() const { return m_existingId; }
     QString hint() const;
 
-    FlightSheet* sheet() const { return frame; }
-    WritingField* titleField() const { return field; }
-    FlightSwitch* deadlineSwitch() const { return toggle; }
-    DeadlinePicker* deadlinePicker() const { return picker; }
-    FlightLabel* hintLabel() const { return hintText; }
-    StoreError* storeError() const { return error; }
+    FlightSheet* sheet() const { return m_sheet; }
+    WritingField* titleField() const { return m_titleField; }
+    FlightSwitch* deadlineSwitch() const { return m_deadlineSwitch; }
+    DeadlinePicker* deadlinePicker() const { return m_deadlinePicker; }
+    FlightLabel* hintLabel() const { return m_hintLabel; }
+    StoreError* storeError() const { return m_storeError; }
     // Absent buttons are null: delete and complete only for an existing to-do, remove-balloon
     // only for an empty one.
-    FlightButton* deleteButton() const { return deleteItem; }
-    FlightButton* completeButton() const { return complete; }
-    FlightButton* removeBalloonButton() const { return removeBalloon; }
-    FlightButton* cancelButton() const { return cancel; }
-    FlightButton* saveButton() const { return save; }
+    FlightButton* deleteButton() const { return m_deleteButton; }
+    FlightButton* completeButton() const { return m_completeButton; }
+    FlightButton* removeBalloonButton() const { return m_removeBalloonButton; }
+    FlightButton* cancelButton() const { return m_cancelButton; }
+    FlightButton* saveButton() const { return m_saveButton; }
 
 private:
     void refresh();
     void saveTodo();
 
-    AppStore& store;
-    QUuid slotId;
+    AppStore& m_store;
+    QUuid m_slotId;
     std::function<void()> closeSheet;
-    const Clock& clock;
-    std::optional<QUuid> existing;
-    bool deadlineOn = false;
-    Date chosenDeadline;
+    const Clock& m_clock;
+    std::optional<QUuid> m_existingId;
+    bool m_hasDeadline = false;
+    Date m_deadline;
 
-    FlightSheet* frame = nullptr;
-    WritingField* field = nullptr;
-    FlightSwitch* toggle = nullptr;
-    DeadlinePicker* picker = nullptr;
-    FlightLabel* hintText = nullptr;
-    StoreError* error = nullptr;
-    FlightButton* deleteItem = nullptr;
-    FlightButton* complete = nullptr;
-    FlightButton* removeBalloon = nullptr;
-    FlightButton* cancel = nullptr;
-    FlightButton* save = nullptr;
+    FlightSheet* m_sheet = nullptr;
+    WritingField* m_titleField = nullptr;
+    FlightSwitch* m_deadlineSwitch = nullptr;
+    DeadlinePicker* m_deadlinePicker = nullptr;
+    FlightLabel* m_hintLabel = nullptr;
+    StoreError* m_storeError = nullptr;
+    FlightButton* m_deleteButton = nullptr;
+    FlightButton* m_completeButton = nullptr;
+    FlightButton* m_removeBalloonButton = nullptr;
+    FlightButton* m_cancelButton = nullptr;
+    FlightButton* m_saveButton = nullptr;
 };

@@ -21,7 +21,7 @@ constexpr double unselectedFillOpacity = 0.24;
 
 WeekdayChip::WeekdayChip(int weekday, QWidget* parent)
     : QAbstractButton(parent)
-    , day(weekday) {
+    , m_weekday(weekday) {
     setText(character(weekday));
     setFont(FlightFont::font(13, QFont::Medium));
     setCursor(Qt::PointingHandCursor);
@@ -41,9 +41,9 @@ QString WeekdayChip::character(int weekday) {
 }
 
 void WeekdayChip::setSelected(bool selected) {
-    if (selected == selectedState)
+    if (selected == m_selected)
         return;
-    selectedState = selected;
+    m_selected = selected;
     AccessibleValue::set(this, selected ? QStringLiteral("已选") : QStringLiteral("未选"));
     update();
 }
@@ -60,14 +60,14 @@ void WeekdayChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(selectedState ? FlightPalette::accent()
-                                   : FlightPalette::white(unselectedFillOpacity));
+    painter.setBrush(m_selected ? FlightPalette::accent()
+                                : FlightPalette::white(unselectedFillOpacity));
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     if (FocusRing::isShown(this)) {
         FocusRing::paint(painter, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), cornerRadius);
     }
     painter.setFont(font());
-    painter.setPen(selectedState ? QColor(Qt::white) : FlightPalette::muted());
+    painter.setPen(m_selected ? QColor(Qt::white) : FlightPalette::muted());
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
@@ -86,12 +86,12 @@ WeekdayChips::WeekdayChips(QWidget* parent)
         auto* chip = new WeekdayChip(weekday, this);
         connect(chip, &QAbstractButton::clicked, this, [this, weekday] { toggle(weekday); });
         row->addWidget(chip, 1);
-        chipList.append(chip);
+        m_chips.append(chip);
     }
 }
 
 WeekdayChip* WeekdayChips::chip(int weekday) const {
-    for (WeekdayChip* each : chipList) {
+    for (WeekdayChip* each : m_chips) {
         if (each->weekday() == weekday)
             return each;
     }
@@ -99,18 +99,18 @@ WeekdayChip* WeekdayChips::chip(int weekday) const {
 }
 
 void WeekdayChips::setWeekdays(const std::set<std::int64_t>& weekdays) {
-    selected = weekdays;
+    m_weekdays = weekdays;
     refresh();
 }
 
 void WeekdayChips::toggle(int weekday) {
-    if (!selected.erase(weekday))
-        selected.insert(weekday);
+    if (!m_weekdays.erase(weekday))
+        m_weekdays.insert(weekday);
     refresh();
-    Q_EMIT weekdaysChanged(selected);
+    Q_EMIT weekdaysChanged(m_weekdays);
 }
 
 void WeekdayChips::refresh() {
-    for (WeekdayChip* chip : chipList)
-        chip->setSelected(selected.count(chip->weekday()) > 0);
+    for (WeekdayChip* chip : m_chips)
+        chip->setSelected(m_weekdays.count(chip->weekday()) > 0);
 }

@@ -14,9 +14,9 @@ public:
     // 1 = Sunday … 7 = Saturday.
     explicit WeekdayChip(int weekday, QWidget* parent = nullptr);
 
-    int weekday() const { return day; }
+    int weekday() const { return m_weekday; }
     void setSelected(bool selected);
-    bool isSelected() const { return selectedState; }
+    bool isSelected() const { return m_selected; }
 
     static QString character(int weekday); // "日", "一" … "六"
 
@@ -31,8 +31,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    int day;
-    bool selectedState = false;
+    int m_weekday;
+    bool m_selected = false;
 };
 
 // The row of seven chips, Monday first and Sunday last, sharing the width equally. A press
@@ -42,10 +42,10 @@ class WeekdayChips : public QWidget {
 public:
     explicit WeekdayChips(QWidget* parent = nullptr);
 
-    std::set<std::int64_t> weekdays() const { return selected; }
+    std::set<std::int64_t> weekdays() const { return m_weekdays; }
     void setWeekdays(const std::set<std::int64_t>& weekdays);
     // The chips in display order (Monday first).
-    const QList<WeekdayChip*>& chips() const { return chipList; }
+    const QList<WeekdayChip*>& chips() const { return m_chips; }
     WeekdayChip* chip(int weekday) const;
 
     static constexpr int spacing = 8;
@@ -57,6 +57,6 @@ private:
     void toggle(int weekday);
     void refresh();
 
-    std::set<std::int64_t> selected;
-    QList<WeekdayChip*> chipList;
+    std::set<std::int64_t> m_weekdays;
+    QList<WeekdayChip*> m_chips;
 };

@@ -27,27 +27,28 @@ constexpr qreal shadowOffsetY = 3;
 
 FlightButton::FlightButton(const QString& text, Look look, QWidget* parent)
     : QPushButton(text, parent)
-    , buttonLook(look)
-    , pressAnimation(new QVariantAnimation(this)) {
+    , m_look(look)
+    , m_pressAnimation(new QVariantAnimation(this)) {
     setFont(FlightFont::font(13, QFont::DemiBold));
     setAttribute(Qt::WA_Hover);
     // Clicking a button leaves the keyboard focus where the user was writing; Tab still
     // reaches it.
     setFocusPolicy(Qt::TabFocus);
     setAutoDefault(false);
-    pressAnimation->setDuration(pressDurationMs);
-    pressAnimation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(pressAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        scale = value.toDouble();
-        update();
-    });
+    m_pressAnimation->setDuration(pressDurationMs);
+    m_pressAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_pressAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) {
+                m_pressScale = value.toDouble();
+                update();
+            });
     connect(this, &QAbstractButton::pressed, this, [this] { animatePressed(true); });
     connect(this, &QAbstractButton::released, this, [this] { animatePressed(false); });
     updateShadow();
 }
 
 void FlightButton::setDestructive(bool on) {
-    destructive = on;
+    m_destructive = on;
     update();
 }
 
@@ -56,20 +57,20 @@ double FlightButton::contentOpacity() const {
 }
 
 QColor FlightButton::textColor() const {
-    if (buttonLook == Look::prominent) {
+    if (m_look == Look::prominent) {
         return Qt::white;
     }
-    return destructive ? FlightPalette::red() : FlightPalette::ink();
+    return m_destructive ? FlightPalette::red() : FlightPalette::ink();
 }
 
 bool FlightButton::showsFocusRing() const {
-    return hasFocus() && keyboardFocus;
+    return hasFocus() && m_keyboardFocus;
 }
 
 void FlightButton::focusInEvent(QFocusEvent* event) {
     // A sheet whose fields are all off hands its first focus to a button when it opens; that
     // must not look like a highlighted default.
-    keyboardFocus =
+    m_keyboardFocus =
         event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QPushButton::focusInEvent(event);
 }
@@ -78,7 +79,7 @@ QSize FlightButton::sizeHint() const {
     const QFontMetrics metrics(font());
     const int chevron = menu() != nullptr ? 14 : 0;
     // Borderless buttons have no chrome to pad: their text lines up with the rows above.
-    const int inset = buttonLook == Look::borderless ? borderlessInset : horizontalInset;
+    const int inset = m_look == Look::borderless ? borderlessInset : horizontalInset;
     return QSize(metrics.horizontalAdvance(text()) + 2 * inset + chevron,
                  metrics.height() + 2 * verticalInset);
 }
@@ -88,14 +89,14 @@ QSize FlightButton::minimumSizeHint() const {
 }
 
 void FlightButton::animatePressed(bool pressed) {
-    pressAnimation->stop();
-    pressAnimation->setStartValue(scale);
-    pressAnimation->setEndValue(pressed ? pressedScale : 1.0);
-    pressAnimation->start();
+    m_pressAnimation->stop();
+    m_pressAnimation->setStartValue(m_pressScale);
+    m_pressAnimation->setEndValue(pressed ? pressedScale : 1.0);
+    m_pressAnimation->start();
 }
 
 void FlightButton::updateShadow() {
-    if (buttonLook != Look::prominent) {
+    if (m_look != Look::prominent) {
         return;
     }
     // The effect shadows what the button painted, so a disabled button's shadow fades with it.
@@ -117,11 +118,11 @@ void FlightButton::paintEvent(QPaintEvent*) {
 
     const QRectF bounds = rect();
     painter.translate(bounds.center());
-    painter.scale(scale, scale);
+    painter.scale(m_pressScale, m_pressScale);
     painter.translate(-bounds.center());
 
-    if (buttonLook != Look::borderless) {
-        if (buttonLook == Look::prominent) {
+    if (m_look != Look::borderless) {
+        if (m_look == Look::prominent) {
             QLinearGradient fill(bounds.topLeft(), bounds.bottomRight());
             fill.setColorAt(0, FlightPalette::accent());
             fill.setColorAt(1, FlightPalette::withOpacity(FlightPalette::accent(), 0.84));
@@ -132,7 +133,7 @@ void FlightButton::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::NoPen);
         painter.drawRoundedRect(bounds, cornerRadius, cornerRadius);
 
-        const double border = buttonLook == Look::prominent ? 0.26 : plainBorderOpacity(dark);
+        const double border = m_look == Look::prominent ? 0.26 : plainBorderOpacity(dark);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(FlightPalette::white(border), 1.0));
         painter.drawRoundedRect(bounds.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius - 0.5,

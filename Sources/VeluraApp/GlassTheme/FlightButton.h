@@ -14,13 +14,13 @@ public:
 
     explicit FlightButton(const QString& text, Look look = Look::plain, QWidget* parent = nullptr);
 
-    Look look() const { return buttonLook; }
-    bool isDestructive() const { return destructive; }
+    Look look() const { return m_look; }
+    bool isDestructive() const { return m_destructive; }
     void setDestructive(bool on);
 
     // What the painting currently applies: 1 enabled, 0.38 disabled; the pressed scale.
     double contentOpacity() const;
-    double pressScale() const { return scale; }
+    double pressScale() const { return m_pressScale; }
     QColor textColor() const;
     // The focus ring marks only focus that came from the keyboard.
     bool showsFocusRing() const;
@@ -42,9 +42,9 @@ private:
     void animatePressed(bool pressed);
     void updateShadow();
 
-    Look buttonLook;
-    bool destructive = false;
-    bool keyboardFocus = false;
-    double scale = 1.0;
-    QVariantAnimation* pressAnimation;
+    Look m_look;
+    bool m_destructive = false;
+    bool m_keyboardFocus = false;
+    double m_pressScale = 1.0;
+    QVariantAnimation* m_pressAnimation;
 };

@@ -8,13 +8,13 @@
 FlightLabel::FlightLabel(const QString& text, qreal pixelSize, Tone tone, QWidget* parent,
                          QFont::Weight weight)
     : QLabel(text, parent)
-    , labelTone(tone) {
+    , m_tone(tone) {
     setFont(FlightFont::font(pixelSize, weight));
     applyColor();
 }
 
 QColor FlightLabel::color() const {
-    switch (labelTone) {
+    switch (m_tone) {
     case Tone::muted:
         return FlightPalette::muted();
     case Tone::red:

@@ -11,7 +11,7 @@ public:
     FlightLabel(const QString& text, qreal pixelSize, Tone tone, QWidget* parent = nullptr,
                 QFont::Weight weight = QFont::Normal);
 
-    Tone tone() const { return labelTone; }
+    Tone tone() const { return m_tone; }
     QColor color() const;
 
 protected:
@@ -20,5 +20,5 @@ protected:
 private:
     void applyColor();
 
-    Tone labelTone;
+    Tone m_tone;
 };

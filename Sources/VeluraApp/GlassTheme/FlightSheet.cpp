@@ -60,41 +60,41 @@ FlightSheet::FlightSheet(const QString& title, const QString& subtitle, const QS
                          std::function<void()> close, QWidget* parent)
     : QWidget(parent)
     , close(std::move(close))
-    , symbolName(symbol)
-    , rows(new QVBoxLayout(this))
-    , symbolTile(new SymbolTile(symbol, {tileSide, tileRadius, tileSymbolSize}, this))
-    , titleText(new QLabel(title, this))
-    , subtitleText(new QLabel(subtitle, this))
-    , closeControl(new CloseButton(this)) {
+    , m_symbol(symbol)
+    , m_rows(new QVBoxLayout(this))
+    , m_symbolTile(new SymbolTile(symbol, {tileSide, tileRadius, tileSymbolSize}, this))
+    , m_titleLabel(new QLabel(title, this))
+    , m_subtitleLabel(new QLabel(subtitle, this))
+    , m_closeButton(new CloseButton(this)) {
     setAttribute(Qt::WA_TranslucentBackground);
-    rows->setContentsMargins(inset, inset, inset, inset);
-    rows->setSpacing(rowSpacing);
+    m_rows->setContentsMargins(inset, inset, inset, inset);
+    m_rows->setSpacing(rowSpacing);
 
-    titleText->setFont(FlightFont::font(23, QFont::DemiBold));
-    subtitleText->setFont(FlightFont::font(12));
+    m_titleLabel->setFont(FlightFont::font(23, QFont::DemiBold));
+    m_subtitleLabel->setFont(FlightFont::font(12));
     // Only the empty text counts as no subtitle: a single space is still shown.
-    subtitleText->setVisible(!subtitle.isEmpty());
+    m_subtitleLabel->setVisible(!subtitle.isEmpty());
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(titleSpacing);
     titles->setContentsMargins(0, 0, 0, 0);
-    titles->addWidget(titleText);
-    titles->addWidget(subtitleText);
+    titles->addWidget(m_titleLabel);
+    titles->addWidget(m_subtitleLabel);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(headerSpacing);
     header->setContentsMargins(0, 0, 0, 0);
-    header->addWidget(symbolTile, 0, Qt::AlignVCenter);
+    header->addWidget(m_symbolTile, 0, Qt::AlignVCenter);
     header->addLayout(titles);
     header->setAlignment(titles, Qt::AlignVCenter);
     header->addStretch(1);
-    header->addWidget(closeControl, 0, Qt::AlignVCenter);
-    rows->addLayout(header);
+    header->addWidget(m_closeButton, 0, Qt::AlignVCenter);
+    m_rows->addLayout(header);
     m_header = header;
 
-    closeControl->setToolTip(QStringLiteral("关闭窗口（Ctrl+W）"));
-    closeControl->setAccessibleName(QStringLiteral("关闭窗口"));
-    connect(closeControl, &QAbstractButton::clicked, this, [this] { runClose(); });
+    m_closeButton->setToolTip(QStringLiteral("关闭窗口（Ctrl+W）"));
+    m_closeButton->setAccessibleName(QStringLiteral("关闭窗口"));
+    connect(m_closeButton, &QAbstractButton::clicked, this, [this] { runClose(); });
 
     auto* closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     closeShortcut->setContext(Qt::WindowShortcut);
@@ -112,15 +112,15 @@ void FlightSheet::fillParent() {
 }
 
 void FlightSheet::addRow(QWidget* row) {
-    rows->addWidget(row);
+    m_rows->addWidget(row);
 }
 
 void FlightSheet::addRow(QLayout* row) {
-    rows->addLayout(row);
+    m_rows->addLayout(row);
 }
 
 void FlightSheet::addStretch() {
-    rows->addStretch(1);
+    m_rows->addStretch(1);
 }
 
 QRect FlightSheet::headerStrip() const {
@@ -129,15 +129,15 @@ QRect FlightSheet::headerStrip() const {
 }
 
 QString FlightSheet::title() const {
-    return titleText->text();
+    return m_titleLabel->text();
 }
 
 QString FlightSheet::subtitle() const {
-    return subtitleText->text();
+    return m_subtitleLabel->text();
 }
 
 bool FlightSheet::isSubtitleShown() const {
-    return !subtitleText->isHidden();
+    return !m_subtitleLabel->isHidden();
 }
 
 void FlightSheet::runClose() {
@@ -152,7 +152,7 @@ void FlightSheet::applyColors() {
     FlightPalette::setColor(this, QPalette::Text, ink);
     FlightPalette::setColor(this, QPalette::ButtonText, ink);
     FlightPalette::setColor(this, QPalette::Highlight, FlightPalette::accent());
-    FlightPalette::setColor(subtitleText, QPalette::WindowText, FlightPalette::muted());
+    FlightPalette::setColor(m_subtitleLabel, QPalette::WindowText, FlightPalette::muted());
 }
 
 void FlightSheet::paintEvent(QPaintEvent*) {

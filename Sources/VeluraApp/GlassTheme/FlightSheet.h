@@ -30,11 +30,11 @@ public:
     QString title() const;
     QString subtitle() const;
     bool isSubtitleShown() const;
-    QString symbol() const { return symbolName; }
+    QString symbol() const { return m_symbol; }
 
-    QLabel* titleLabel() const { return titleText; }
-    QLabel* subtitleLabel() const { return subtitleText; }
-    QAbstractButton* closeButton() const { return closeControl; }
+    QLabel* titleLabel() const { return m_titleLabel; }
+    QLabel* subtitleLabel() const { return m_subtitleLabel; }
+    QAbstractButton* closeButton() const { return m_closeButton; }
 
     // The strip that stands in for a title bar: the whole width, from the top edge down to the
     // header's bottom and at least a title bar high. Its controls keep their own presses.
@@ -53,11 +53,11 @@ private:
     void runClose();
 
     std::function<void()> close;
-    QString symbolName;
-    QVBoxLayout* rows;
+    QString m_symbol;
+    QVBoxLayout* m_rows;
     QLayout* m_header = nullptr;
-    QWidget* symbolTile;
-    QLabel* titleText;
-    QLabel* subtitleText;
-    QAbstractButton* closeControl;
+    QWidget* m_symbolTile;
+    QLabel* m_titleLabel;
+    QLabel* m_subtitleLabel;
+    QAbstractButton* m_closeButton;
 };

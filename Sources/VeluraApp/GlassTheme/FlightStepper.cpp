@@ -37,40 +37,40 @@ FlightStepper::FlightStepper(QWidget* parent)
 }
 
 void FlightStepper::setValue(std::int64_t value) {
-    current = value;
+    m_value = value;
     update();
 }
 
 void FlightStepper::setRange(std::int64_t minimum, std::int64_t maximum) {
-    lower = minimum;
-    upper = std::max(minimum, maximum);
+    m_minimum = minimum;
+    m_maximum = std::max(minimum, maximum);
     update();
 }
 
 bool FlightStepper::canStepUp() const {
-    return isEnabled() && current < upper;
+    return isEnabled() && m_value < m_maximum;
 }
 
 bool FlightStepper::canStepDown() const {
-    return isEnabled() && current > lower;
+    return isEnabled() && m_value > m_minimum;
 }
 
 void FlightStepper::stepUp() {
     if (!canStepUp()) {
         return;
     }
-    current = std::clamp(current + 1, lower, upper);
+    m_value = std::clamp(m_value + 1, m_minimum, m_maximum);
     update();
-    Q_EMIT stepped(current);
+    Q_EMIT stepped(m_value);
 }
 
 void FlightStepper::stepDown() {
     if (!canStepDown()) {
         return;
     }
-    current = std::clamp(current - 1, lower, upper);
+    m_value = std::clamp(m_value - 1, m_minimum, m_maximum);
     update();
-    Q_EMIT stepped(current);
+    Q_EMIT stepped(m_value);
 }
 
 QSize FlightStepper::sizeHint() const {
@@ -85,9 +85,9 @@ void FlightStepper::paintEvent(QPaintEvent*) {
     }
     const QRectF bounds = rect();
     GlassCard::paintFill(painter, bounds, stepperRadius);
-    if (pressedHalf != 0) {
-        const QRectF half = pressedHalf > 0 ? QRectF(0, 0, width(), height() / 2.0)
-                                            : QRectF(0, height() / 2.0, width(), height() / 2.0);
+    if (m_pressedHalf != 0) {
+        const QRectF half = m_pressedHalf > 0 ? QRectF(0, 0, width(), height() / 2.0)
+                                              : QRectF(0, height() / 2.0, width(), height() / 2.0);
         painter.save();
         QPainterPath clip;
         clip.addRoundedRect(bounds, stepperRadius, stepperRadius);
@@ -110,18 +110,18 @@ void FlightStepper::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    pressedHalf = event->position().y() < height() / 2.0 ? 1 : -1;
+    m_pressedHalf = event->position().y() < height() / 2.0 ? 1 : -1;
     update();
     event->accept();
 }
 
 void FlightStepper::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || pressedHalf == 0) {
+    if (event->button() != Qt::LeftButton || m_pressedHalf == 0) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    const int half = pressedHalf;
-    pressedHalf = 0;
+    const int half = m_pressedHalf;
+    m_pressedHalf = 0;
     update();
     if (rect().contains(event->position().toPoint())) {
         if (half > 0) {

@@ -12,9 +12,9 @@ class FlightStepper : public QWidget {
 public:
     explicit FlightStepper(QWidget* parent = nullptr);
 
-    std::int64_t value() const { return current; }
-    std::int64_t minimum() const { return lower; }
-    std::int64_t maximum() const { return upper; }
+    std::int64_t value() const { return m_value; }
+    std::int64_t minimum() const { return m_minimum; }
+    std::int64_t maximum() const { return m_maximum; }
     void setValue(std::int64_t value);
     void setRange(std::int64_t minimum, std::int64_t maximum);
 
@@ -36,8 +36,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    std::int64_t current = 0;
-    std::int64_t lower = 0;
-    std::int64_t upper = 0;
-    int pressedHalf = 0; // 1 upper, -1 lower, 0 none
+    std::int64_t m_value = 0;
+    std::int64_t m_minimum = 0;
+    std::int64_t m_maximum = 0;
+    int m_pressedHalf = 0; // 1 upper, -1 lower, 0 none
 };

@@ -8,7 +8,7 @@
 
 GlassCard::GlassCard(qreal radius, QWidget* parent)
     : QWidget(parent)
-    , cornerRadius(radius) {}
+    , m_radius(radius) {}
 
 void GlassCard::paintFill(QPainter& painter, const QRectF& rect, qreal radius) {
     painter.save();
@@ -32,8 +32,8 @@ void GlassCard::paintBorder(QPainter& painter, const QRectF& rect, qreal radius)
 
 void GlassCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintFill(painter, rect(), cornerRadius);
-    paintBorder(painter, rect(), cornerRadius);
+    paintFill(painter, rect(), m_radius);
+    paintBorder(painter, rect(), m_radius);
 }
 
 void GlassCard::changeEvent(QEvent* event) {

@@ -12,7 +12,7 @@ class GlassCard : public QWidget {
 public:
     explicit GlassCard(qreal radius = 16, QWidget* parent = nullptr);
 
-    qreal radius() const { return cornerRadius; }
+    qreal radius() const { return m_radius; }
 
     static double fillOpacity(bool dark) { return dark ? 0.055 : 0.34; }
     static double borderOpacity(bool dark) { return dark ? 0.13 : 0.66; }
@@ -25,5 +25,5 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    qreal cornerRadius;
+    qreal m_radius;
 };

@@ -9,23 +9,24 @@
 
 SymbolTile::SymbolTile(const QString& symbol, Look look, QWidget* parent)
     : QWidget(parent)
-    , symbolName(symbol)
-    , look(look) {
+    , m_symbol(symbol)
+    , m_look(look) {
     setFixedSize(look.side, look.side);
     connect(&SchemeNotifier::instance(), &SchemeNotifier::changed, this,
             qOverload<>(&QWidget::update));
 }
 
 void SymbolTile::setSymbol(const QString& symbol) {
-    symbolName = symbol;
+    m_symbol = symbol;
     update();
 }
 
 void SymbolTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    GlassCard::paintFill(painter, rect(), look.radius);
-    GlassCard::paintBorder(painter, rect(), look.radius);
-    Symbols::paintCentered(painter, rect(), symbolName,
-                           FlightPalette::withOpacity(FlightPalette::accent(), look.symbolOpacity),
-                           look.symbolSize, devicePixelRatioF());
+    GlassCard::paintFill(painter, rect(), m_look.radius);
+    GlassCard::paintBorder(painter, rect(), m_look.radius);
+    Symbols::paintCentered(
+        painter, rect(), m_symbol,
+        FlightPalette::withOpacity(FlightPalette::accent(), m_look.symbolOpacity),
+        m_look.symbolSize, devicePixelRatioF());
 }

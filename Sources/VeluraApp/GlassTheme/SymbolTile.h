@@ -17,13 +17,13 @@ public:
 
     SymbolTile(const QString& symbol, Look look, QWidget* parent = nullptr);
 
-    QString symbol() const { return symbolName; }
+    QString symbol() const { return m_symbol; }
     void setSymbol(const QString& symbol);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString symbolName;
-    Look look;
+    QString m_symbol;
+    Look m_look;
 };

@@ -18,66 +18,66 @@ constexpr int editorInset = 9;
 
 WritingField::WritingField(const QString& placeholder, QWidget* parent)
     : QWidget(parent)
-    , textEditor(new QPlainTextEdit(this)) {
+    , m_editor(new QPlainTextEdit(this)) {
     setFixedHeight(fieldHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(editorInset, editorInset, editorInset, editorInset);
-    layout->addWidget(textEditor);
+    layout->addWidget(m_editor);
 
-    textEditor->setFrameShape(QFrame::NoFrame);
-    textEditor->viewport()->setAutoFillBackground(false);
-    textEditor->setAutoFillBackground(false);
-    textEditor->setBackgroundVisible(false);
-    textEditor->setFont(FlightFont::font(17, QFont::Medium));
-    textEditor->setPlaceholderText(placeholder);
-    textEditor->setAccessibleName(placeholder);
-    textEditor->setTabChangesFocus(true);
-    textEditor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    textEditor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    textEditor->document()->setDocumentMargin(4);
-    textEditor->installEventFilter(this);
-    setFocusProxy(textEditor);
+    m_editor->setFrameShape(QFrame::NoFrame);
+    m_editor->viewport()->setAutoFillBackground(false);
+    m_editor->setAutoFillBackground(false);
+    m_editor->setBackgroundVisible(false);
+    m_editor->setFont(FlightFont::font(17, QFont::Medium));
+    m_editor->setPlaceholderText(placeholder);
+    m_editor->setAccessibleName(placeholder);
+    m_editor->setTabChangesFocus(true);
+    m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_editor->document()->setDocumentMargin(4);
+    m_editor->installEventFilter(this);
+    setFocusProxy(m_editor);
     applyColors();
 
-    connect(textEditor, &QPlainTextEdit::textChanged, this, [this] { Q_EMIT textChanged(text()); });
+    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { Q_EMIT textChanged(text()); });
 }
 
 QString WritingField::text() const {
     // The raw text keeps no-break spaces, which the plain text would turn into ordinary ones;
     // only the document's own line and paragraph separators become newlines.
-    QString text = textEditor->document()->toRawText();
+    QString text = m_editor->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
 }
 
 void WritingField::setText(const QString& text) {
-    textEditor->setPlainText(text);
-    textEditor->moveCursor(QTextCursor::End);
+    m_editor->setPlainText(text);
+    m_editor->moveCursor(QTextCursor::End);
 }
 
 QString WritingField::placeholder() const {
-    return textEditor->placeholderText();
+    return m_editor->placeholderText();
 }
 
 bool WritingField::isPlaceholderVisible() const {
-    return !placeholder().isEmpty() && textEditor->document()->isEmpty();
+    return !placeholder().isEmpty() && m_editor->document()->isEmpty();
 }
 
 bool WritingField::isFocused() const {
-    return textEditor->hasFocus();
+    return m_editor->hasFocus();
 }
 
 void WritingField::applyColors() {
-    FlightPalette::setColor(textEditor, QPalette::Text, FlightPalette::ink());
-    FlightPalette::setColor(textEditor, QPalette::PlaceholderText, FlightPalette::tertiary());
-    FlightPalette::setColor(textEditor, QPalette::Base, Qt::transparent);
-    FlightPalette::setColor(textEditor, QPalette::Highlight,
+    FlightPalette::setColor(m_editor, QPalette::Text, FlightPalette::ink());
+    FlightPalette::setColor(m_editor, QPalette::PlaceholderText, FlightPalette::tertiary());
+    FlightPalette::setColor(m_editor, QPalette::Base, Qt::transparent);
+    FlightPalette::setColor(m_editor, QPalette::Highlight,
                             FlightPalette::withOpacity(FlightPalette::accent(), 0.35));
-    FlightPalette::setColor(textEditor, QPalette::HighlightedText, FlightPalette::ink());
-    FieldLook::applyScrollBar(textEditor->verticalScrollBar());
+    FlightPalette::setColor(m_editor, QPalette::HighlightedText, FlightPalette::ink());
+    FieldLook::applyScrollBar(m_editor->verticalScrollBar());
 }
 
 void WritingField::paintEvent(QPaintEvent*) {
@@ -97,7 +97,7 @@ void WritingField::paintEvent(QPaintEvent*) {
 
 void WritingField::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    textEditor->setFocus(Qt::OtherFocusReason);
+    m_editor->setFocus(Qt::OtherFocusReason);
 }
 
 void WritingField::changeEvent(QEvent* event) {
@@ -109,7 +109,7 @@ void WritingField::changeEvent(QEvent* event) {
 }
 
 bool WritingField::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == textEditor &&
+    if (watched == m_editor &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         update();
     }

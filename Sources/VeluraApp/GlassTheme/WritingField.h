@@ -17,7 +17,7 @@ public:
     QString placeholder() const;
     bool isPlaceholderVisible() const;
     bool isFocused() const;
-    QPlainTextEdit* editor() const { return textEditor; }
+    QPlainTextEdit* editor() const { return m_editor; }
 
     static constexpr int fieldHeight = 112;
     static constexpr qreal cornerRadius = 16;
@@ -35,5 +35,5 @@ protected:
 private:
     void applyColors();
 
-    QPlainTextEdit* textEditor;
+    QPlainTextEdit* m_editor;
 };

@@ -6,13 +6,13 @@
 class FixedPointer final : public Pointer {
 public:
     explicit FixedPointer(Point location = {})
-        : where(location) {}
-    Point location() const override { return where; }
-    int pressedMouseButtons() const override { return buttons; }
-    void setLocation(Point location) { where = location; }
-    void setPressedMouseButtons(int pressed) { buttons = pressed; }
+        : m_location(location) {}
+    Point location() const override { return m_location; }
+    int pressedMouseButtons() const override { return m_pressedMouseButtons; }
+    void setLocation(Point location) { m_location = location; }
+    void setPressedMouseButtons(int pressed) { m_pressedMouseButtons = pressed; }
 
 private:
-    Point where;
-    int buttons = 0;
+    Point m_location;
+    int m_pressedMouseButtons = 0;
 };

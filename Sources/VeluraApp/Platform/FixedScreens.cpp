@@ -4,21 +4,21 @@
 
 FixedScreens::FixedScreens(QList<ScreenInfo> screens, QObject* parent)
     : Screens(parent)
-    , list(std::move(screens)) {}
+    , m_screens(std::move(screens)) {}
 
 std::optional<ScreenInfo> FixedScreens::mainScreen() const {
-    if (list.isEmpty())
+    if (m_screens.isEmpty())
         return std::nullopt;
-    return list.first();
+    return m_screens.first();
 }
 
 ScreenGeometry FixedScreens::geometry() const {
     // The main screen's lower-left corner is the origin, so its top edge is the height.
-    return ScreenGeometry(list.isEmpty() ? 0 : list.first().frame.maxY());
+    return ScreenGeometry(m_screens.isEmpty() ? 0 : m_screens.first().frame.maxY());
 }
 
 void FixedScreens::setScreens(QList<ScreenInfo> screens) {
-    list = std::move(screens);
+    m_screens = std::move(screens);
     Q_EMIT screensChanged();
 }
 

@@ -8,7 +8,7 @@ class FixedScreens final : public Screens {
 public:
     explicit FixedScreens(QList<ScreenInfo> screens = {}, QObject* parent = nullptr);
 
-    QList<ScreenInfo> screens() const override { return list; }
+    QList<ScreenInfo> screens() const override { return m_screens; }
     std::optional<ScreenInfo> mainScreen() const override;
     ScreenGeometry geometry() const override;
 
@@ -20,5 +20,5 @@ public:
                              double bottomDock = 0);
 
 private:
-    QList<ScreenInfo> list;
+    QList<ScreenInfo> m_screens;
 };

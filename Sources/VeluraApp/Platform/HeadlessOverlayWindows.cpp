@@ -5,22 +5,22 @@
 #include <QWidget>
 
 HeadlessOverlayWindows::HeadlessOverlayWindows(const Screens& screens)
-    : screens(screens) {}
+    : m_screens(screens) {}
 
 void HeadlessOverlayWindows::prepareToShow(QWidget& window) {
-    if (!windows.contains(&window))
-        windows.append(&window);
+    if (!m_windows.contains(&window))
+        m_windows.append(&window);
 }
 
 void HeadlessOverlayWindows::setPassesMouseThrough(QWidget& window, bool passes) {
     ++inputRegionRequests;
-    passing.insert(&window, passes);
-    if (!windows.contains(&window))
-        windows.append(&window);
+    m_passing.insert(&window, passes);
+    if (!m_windows.contains(&window))
+        m_windows.append(&window);
 }
 
 bool HeadlessOverlayWindows::passesMouseThrough(const QWidget& window) const {
-    return passing.value(&window, false);
+    return m_passing.value(&window, false);
 }
 
 bool HeadlessOverlayWindows::isOccluded(const QWidget& window) const {
@@ -32,11 +32,11 @@ std::int64_t HeadlessOverlayWindows::windowNumber(const QWidget& window) const {
 }
 
 QList<std::int64_t> HeadlessOverlayWindows::windowsAt(const QList<Point>& points) const {
-    const ScreenGeometry geometry = screens.geometry();
+    const ScreenGeometry geometry = m_screens.geometry();
     QList<std::int64_t> hits;
     for (const Point& point : points) {
         std::int64_t hit = 0;
-        for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        for (auto it = m_windows.crbegin(); it != m_windows.crend(); ++it) {
             const QWidget* window = *it;
             if (!window || !window->isVisible() || passesMouseThrough(*window))
                 continue;

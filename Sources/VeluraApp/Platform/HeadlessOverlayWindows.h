@@ -28,7 +28,7 @@ public:
     bool passesMouseThrough(const QWidget& window) const;
 
 private:
-    const Screens& screens;
-    QList<QPointer<QWidget>> windows; // in the order they were first prepared
-    QHash<const QWidget*, bool> passing;
+    const Screens& m_screens;
+    QList<QPointer<QWidget>> m_windows; // in the order they were first prepared
+    QHash<const QWidget*, bool> m_passing;
 };

@@ -12,10 +12,10 @@
 #include <cstdlib>
 
 QtPointer::QtPointer(const Screens& screens)
-    : screens(screens) {}
+    : m_screens(screens) {}
 
 Point QtPointer::location() const {
-    return screens.geometry().toGlobal(QPointF(QCursor::pos()));
+    return m_screens.geometry().toGlobal(QPointF(QCursor::pos()));
 }
 
 int QtPointer::pressedMouseButtons() const {

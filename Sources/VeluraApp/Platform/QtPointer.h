@@ -13,5 +13,5 @@ public:
     int pressedMouseButtons() const override;
 
 private:
-    const Screens& screens;
+    const Screens& m_screens;
 };

@@ -7,18 +7,19 @@
 #include <cmath>
 
 ScreenGeometry::ScreenGeometry(double primaryHeight)
-    : height(primaryHeight) {}
+    : m_primaryHeight(primaryHeight) {}
 
 Point ScreenGeometry::toGlobal(const QPointF& qt) const {
-    return Point{qt.x(), height - qt.y()};
+    return Point{qt.x(), m_primaryHeight - qt.y()};
 }
 
 QPointF ScreenGeometry::toQt(Point global) const {
-    return QPointF(global.x, height - global.y);
+    return QPointF(global.x, m_primaryHeight - global.y);
 }
 
 Rect ScreenGeometry::toGlobal(const QRectF& qt) const {
-    return Rect{Point{qt.left(), height - (qt.top() + qt.height())}, Size{qt.width(), qt.height()}};
+    return Rect{Point{qt.left(), m_primaryHeight - (qt.top() + qt.height())},
+                Size{qt.width(), qt.height()}};
 }
 
 Rect ScreenGeometry::toGlobal(const QRect& qt) const {
@@ -27,7 +28,7 @@ Rect ScreenGeometry::toGlobal(const QRect& qt) const {
 }
 
 QRectF ScreenGeometry::toQt(const Rect& global) const {
-    return QRectF(global.origin.x, height - (global.origin.y + global.size.height),
+    return QRectF(global.origin.x, m_primaryHeight - (global.origin.y + global.size.height),
                   global.size.width, global.size.height);
 }
 

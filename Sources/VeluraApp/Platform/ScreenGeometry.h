@@ -14,7 +14,7 @@ class ScreenGeometry {
 public:
     explicit ScreenGeometry(double primaryHeight = 0);
 
-    double primaryHeight() const { return height; }
+    double primaryHeight() const { return m_primaryHeight; }
 
     Point toGlobal(const QPointF& qt) const;
     QPointF toQt(Point global) const;
@@ -25,5 +25,5 @@ public:
     QRect toQtRect(const Rect& global) const;
 
 private:
-    double height;
+    double m_primaryHeight;
 };

@@ -121,8 +121,8 @@ bool takesInput(const Node& node, QPoint inParent) {
 class HitTester {
 public:
     HitTester(xcb_connection_t* c, bool shape)
-        : c(c)
-        , shape(shape) {}
+        : m_connection(c)
+        , m_shape(shape) {}
 
     // The window a button press at `point` (root coordinates) is delivered to, reported as the
     // client window holding it; a frame or decoration hit outside any client reports itself.
@@ -153,21 +153,21 @@ public:
 
 private:
     const std::vector<Node>& childrenCached(xcb_window_t parent) {
-        auto found = tree.find(parent);
-        if (found == tree.end())
-            found = tree.insert(parent, childrenOf(c, parent, shape));
+        auto found = m_tree.find(parent);
+        if (found == m_tree.end())
+            found = m_tree.insert(parent, childrenOf(m_connection, parent, m_shape));
         return *found;
     }
 
-    xcb_connection_t* c;
-    bool shape;
-    QHash<xcb_window_t, std::vector<Node>> tree;
+    xcb_connection_t* m_connection;
+    bool m_shape;
+    QHash<xcb_window_t, std::vector<Node>> m_tree;
 };
 
 } // namespace
 
 X11OverlayWindows::X11OverlayWindows(const Screens& screens)
-    : screens(screens) {}
+    : m_screens(screens) {}
 
 bool X11OverlayWindows::compositorAvailable() const {
     xcb_connection_t* c = X11Connection::current();
@@ -261,7 +261,7 @@ QList<std::int64_t> X11OverlayWindows::windowsAt(const QList<Point>& points) con
     // The server counts device pixels; Qt's coordinates are scaled by the device pixel ratio.
     const QScreen* primary = QGuiApplication::primaryScreen();
     const double ratio = primary ? primary->devicePixelRatio() : 1;
-    const ScreenGeometry geometry = screens.geometry();
+    const ScreenGeometry geometry = m_screens.geometry();
     const xcb_window_t root = X11Connection::rootWindow(c);
     HitTester tester(c, hasShape(c));
     for (const Point& point : points) {

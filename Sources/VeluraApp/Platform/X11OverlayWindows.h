@@ -19,5 +19,5 @@ public:
     QList<std::int64_t> windowsAt(const QList<Point>& points) const override;
 
 private:
-    const Screens& screens;
+    const Screens& m_screens;
 };

@@ -15,18 +15,18 @@ X11PointerMonitors::X11PointerMonitors(QObject* parent)
     const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
     if (!input || !input->present)
         return;
-    inputOpcode = input->major_opcode;
+    m_inputOpcode = input->major_opcode;
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 X11PointerMonitors::~X11PointerMonitors() {
-    if (inputOpcode && QCoreApplication::instance())
+    if (m_inputOpcode && QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
 void X11PointerMonitors::monitorGlobally(bool monitoring) {
     xcb_connection_t* c = X11Connection::current();
-    if (!c || !inputOpcode)
+    if (!c || !m_inputOpcode)
         return;
     // Qt has already announced the X Input version it speaks (2.2), which raw events need.
     // Qt selects its own root-window events for all devices; this selection is for the master
@@ -45,14 +45,14 @@ bool X11PointerMonitors::nativeEventFilter(const QByteArray& eventType, void* me
     if (X11Connection::eventType(eventType, message) != XCB_GE_GENERIC)
         return false;
     const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
-    if (generic->extension != inputOpcode || generic->event_type != XCB_INPUT_RAW_MOTION)
+    if (generic->extension != m_inputOpcode || generic->event_type != XCB_INPUT_RAW_MOTION)
         return false;
-    if (!pending) {
-        pending = true;
+    if (!m_pending) {
+        m_pending = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
-                pending = false;
+                m_pending = false;
                 Q_EMIT globalMouseMoved();
             },
             Qt::QueuedConnection);

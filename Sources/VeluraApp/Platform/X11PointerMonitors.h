@@ -19,6 +19,6 @@ protected:
 private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
-    std::uint8_t inputOpcode = 0;
-    bool pending = false;
+    std::uint8_t m_inputOpcode = 0;
+    bool m_pending = false;
 };

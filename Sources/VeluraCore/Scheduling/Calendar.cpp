@@ -41,18 +41,18 @@ double secondsOf(const QDateTime& utc) {
 } // namespace
 
 Calendar::Calendar(QTimeZone zone)
-    : zone(std::move(zone)) {}
+    : m_zone(std::move(zone)) {}
 
 Calendar Calendar::current() {
     return Calendar(QTimeZone::systemTimeZone());
 }
 
 QTimeZone Calendar::timeZone() const {
-    return zone;
+    return m_zone;
 }
 
 int Calendar::offsetAt(double seconds) const {
-    return zone.offsetFromUtc(utcDateTime(seconds));
+    return m_zone.offsetFromUtc(utcDateTime(seconds));
 }
 
 std::optional<Calendar::Local> Calendar::local(Date date) const {
@@ -79,7 +79,7 @@ std::optional<Calendar::Resolved> Calendar::resolve(double wall) const {
 std::optional<Calendar::Resolved> Calendar::resolveAcrossTransitions(double wall) const {
     const double from = wall - 2 * offsetMargin;
     const QTimeZone::OffsetDataList changes =
-        zone.transitions(utcDateTime(from), utcDateTime(wall + 2 * offsetMargin));
+        m_zone.transitions(utcDateTime(from), utcDateTime(wall + 2 * offsetMargin));
     int offset = offsetAt(from);
     double segmentStart = -std::numeric_limits<double>::infinity();
     std::optional<Resolved> skippedTo;

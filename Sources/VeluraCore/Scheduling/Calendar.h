@@ -44,5 +44,5 @@ private:
     std::optional<Resolved> resolve(double wall) const;
     std::optional<Resolved> resolveAcrossTransitions(double wall) const;
 
-    QTimeZone zone;
+    QTimeZone m_zone;
 };

@@ -18,18 +18,18 @@ public:
 class ManualClock : public Clock {
 public:
     explicit ManualClock(Date start = Date{800000000.0}, double uptime = 1000.0)
-        : wall(start)
-        , monotonic(uptime) {}
-    Date now() const override { return wall; }
-    double uptime() const override { return monotonic; }
+        : m_now(start)
+        , m_uptime(uptime) {}
+    Date now() const override { return m_now; }
+    double uptime() const override { return m_uptime; }
 
     void advance(double seconds) {
-        wall = wall + seconds;
-        monotonic += seconds;
+        m_now = m_now + seconds;
+        m_uptime += seconds;
     }
-    void setNow(Date date) { wall = date; }
+    void setNow(Date date) { m_now = date; }
 
 private:
-    Date wall;
-    double monotonic;
+    Date m_now;
+    double m_uptime;
 };
