@@ -56,36 +56,34 @@ EditorCoordinator::EditorCoordinator(AppStore& store, Screens& screens, const Po
     , clock(clock) {}
 
 EditorCoordinator::~EditorCoordinator() {
-    // The windows are top-level widgets without a parent: they go with their owner, silently.
-    for (FlightEditorWindow* window : {editor.data(), list.data(), add.data(), remove.data()}) {
-        if (window) {
+    // The windows go with their owner, silently: none reports back to a half-destroyed owner.
+    for (FlightEditorWindow* window : {editor.get(), list.get(), add.get(), remove.get()}) {
+        if (window)
             window->disconnect(this);
-            delete window;
-        }
     }
 }
 
 FlightEditorWindow* EditorCoordinator::editorWindow() const {
-    return editor;
+    return editor.get();
 }
 
 FlightEditorWindow* EditorCoordinator::listWindow() const {
-    return list;
+    return list.get();
 }
 
 FlightEditorWindow* EditorCoordinator::addWindow() const {
-    return add;
+    return add.get();
 }
 
 FlightEditorWindow* EditorCoordinator::removeWindow() const {
-    return remove;
+    return remove.get();
 }
 
 // ---- opening ----
 
 void EditorCoordinator::showList() {
     if (list) {
-        raise(list);
+        raise(list.get());
         return;
     }
     QPointer<EditorCoordinator> self(this);
@@ -128,7 +126,7 @@ void EditorCoordinator::showList() {
 
 void EditorCoordinator::showAddBalloons() {
     if (add) {
-        raise(add);
+        raise(add.get());
         return;
     }
     store.clearError();
@@ -142,7 +140,7 @@ void EditorCoordinator::showAddBalloons() {
 
 void EditorCoordinator::showRemoveBalloons() {
     if (remove) {
-        raise(remove);
+        raise(remove.get());
         return;
     }
     store.clearError();
@@ -154,10 +152,10 @@ void EditorCoordinator::showRemoveBalloons() {
     openOther(remove, view, QStringLiteral("减少热气球"), removeSize);
 }
 
-void EditorCoordinator::openOther(QPointer<FlightEditorWindow>& slot, QWidget* view,
+void EditorCoordinator::openOther(std::unique_ptr<FlightEditorWindow>& slot, QWidget* view,
                                   const QString& title, QSize size) {
     FlightEditorWindow* window = makeWindow(title, size, view);
-    slot = window;
+    slot.reset(window);
     place(window, pointer.location(), Placement::centered);
     raise(window);
 }
@@ -243,15 +241,14 @@ void EditorCoordinator::openEditor(QWidget* view, const QString& title, QSize si
         return;
     }
     dueId.reset();
-    if (FlightEditorWindow* old = editor) {
+    if (FlightEditorWindow* old = editor.release()) {
         windowScreens.remove(old);
         old->disconnect(this); // a replaced sheet is not reported through onClose
-        editor = nullptr;
         old->close();
         old->deleteLater();
     }
     FlightEditorWindow* window = makeWindow(title, size, view);
-    editor = window;
+    editor.reset(window);
     place(window, near, placement);
     if (onBeginEditing)
         onBeginEditing();
@@ -317,7 +314,7 @@ void EditorCoordinator::place(FlightEditorWindow* window, Point near, Placement 
 void EditorCoordinator::repositionAfterScreenChange() {
     const QList<ScreenInfo> all = screens.screens();
     const auto fallback = screens.screenFor(pointer.location());
-    for (FlightEditorWindow* window : {editor.data(), list.data(), add.data(), remove.data()}) {
+    for (FlightEditorWindow* window : {editor.get(), list.get(), add.get(), remove.get()}) {
         if (!window)
             continue;
         const auto recorded = recordedScreen(window);
@@ -369,7 +366,7 @@ void EditorCoordinator::closeEditor() {
     if (!resolveDueOnClose())
         return;
     dueId.reset();
-    dismiss(editor);
+    dismiss(editor.get());
 }
 
 void EditorCoordinator::dismiss(FlightEditorWindow* window) {
@@ -384,7 +381,7 @@ bool EditorCoordinator::isEditorVisible() const {
 }
 
 bool EditorCoordinator::windowShouldClose(FlightEditorWindow* window) {
-    if (window == editor)
+    if (window == editor.get())
         return resolveDueOnClose();
     return true;
 }
@@ -394,18 +391,16 @@ void EditorCoordinator::windowWillClose(FlightEditorWindow* window) {
         return;
     windowScreens.remove(window);
     window->disconnect(this);
-    window->deleteLater();
-    if (window == editor) {
-        editor = nullptr;
+    const bool wasEditor = window == editor.get();
+    for (std::unique_ptr<FlightEditorWindow>* slot : {&editor, &list, &add, &remove}) {
+        if (slot->get() == window)
+            static_cast<void>(slot->release());
+    }
+    window->deleteLater(); // we are inside one of its signals
+    if (wasEditor) {
         dueId.reset();
         if (onClose)
             onClose();
-    } else if (window == list) {
-        list = nullptr;
-    } else if (window == add) {
-        add = nullptr;
-    } else if (window == remove) {
-        remove = nullptr;
     }
 }
 
@@ -425,18 +420,18 @@ void EditorCoordinator::suspendEditor() {
     }
     // A due sheet is not kept for later: it closes unacknowledged and the to-do stays due.
     dueId.reset();
-    dismiss(editor);
+    dismiss(editor.get());
 }
 
 void EditorCoordinator::resumeSuspendedEditor() {
     if (dueId)
         return;
     if (editor && !editor->isVisible())
-        raise(editor);
+        raise(editor.get());
 }
 
 bool EditorCoordinator::containsVisibleWindow(Point at) const {
-    for (FlightEditorWindow* window : {editor.data(), list.data(), add.data(), remove.data()}) {
+    for (FlightEditorWindow* window : {editor.get(), list.get(), add.get(), remove.get()}) {
         if (window && window->isVisible() && spaces.isOnActiveSpace(*window) &&
             frame(*window).contains(at))
             return true;

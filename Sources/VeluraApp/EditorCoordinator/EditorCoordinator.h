@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppStore;
@@ -94,7 +95,7 @@ private:
     // Steps shared by the four editor requests once the view is built.
     void openEditor(QWidget* view, const QString& title, QSize size, Point near,
                     Placement placement);
-    void openOther(QPointer<FlightEditorWindow>& slot, QWidget* view, const QString& title,
+    void openOther(std::unique_ptr<FlightEditorWindow>& slot, QWidget* view, const QString& title,
                    QSize size);
     void raise(FlightEditorWindow* window);
     // Closes a window without asking (the caller already decided).
@@ -108,10 +109,12 @@ private:
     Spaces& spaces;
     const Clock& clock;
 
-    QPointer<FlightEditorWindow> editor;
-    QPointer<FlightEditorWindow> list;
-    QPointer<FlightEditorWindow> add;
-    QPointer<FlightEditorWindow> remove;
+    // Top-level windows without a parent; a closed one leaves its slot at once and goes once its
+    // signal has returned.
+    std::unique_ptr<FlightEditorWindow> editor;
+    std::unique_ptr<FlightEditorWindow> list;
+    std::unique_ptr<FlightEditorWindow> add;
+    std::unique_ptr<FlightEditorWindow> remove;
     std::optional<QUuid> dueId;
     QHash<const QWidget*, std::uint32_t> windowScreens;
 };

@@ -52,7 +52,11 @@ FlightPreviewController::FlightPreviewController(AppStore& store, EditorCoordina
     sceneNode->screenFrame = area;
     installSceneCallbacks();
 
-    canvas = new FlightSceneView(*sceneNode);
+    looseCanvas = std::make_unique<FlightSceneView>(*sceneNode);
+    canvas = looseCanvas.get();
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(std::chrono::milliseconds(int(frameInterval * 1000)));
+    connect(&timer, &QTimer::timeout, this, &FlightPreviewController::tick);
     canvas->resize(int(area.width()), int(area.height()));
 
     synchronize();
@@ -65,12 +69,6 @@ FlightPreviewController::FlightPreviewController(AppStore& store, EditorCoordina
 
 FlightPreviewController::~FlightPreviewController() {
     disconnect(subscription);
-    delete timer;
-    // The window owns the canvas once it is built; either goes before the scene it draws.
-    if (previewWindow)
-        delete previewWindow.data();
-    else
-        delete canvas.data();
 }
 
 FlightSceneView& FlightPreviewController::view() const {
@@ -78,7 +76,7 @@ FlightSceneView& FlightPreviewController::view() const {
 }
 
 PreviewWindow* FlightPreviewController::window() const {
-    return previewWindow;
+    return previewWindow.get();
 }
 
 // ---- the scene's gestures ----
@@ -95,13 +93,13 @@ void FlightPreviewController::installSceneCallbacks() {
         self->sceneNode->screenFrame = self->area;
         self->sky.setScreens({self->area});
     };
-    scene.onSelect = [self](QUuid id, bool plane) {
+    scene.onSelect = [self](FlightScene::Object object) {
         if (!self)
             return;
-        if (plane)
-            self->selectPlane(id);
+        if (object.isPlane())
+            self->selectPlane(object.id);
         else
-            self->select(id);
+            self->select(object.id);
     };
     scene.onPlanePress = [self] {
         if (self)
@@ -111,25 +109,25 @@ void FlightPreviewController::installSceneCallbacks() {
         if (self)
             self->sky.resumePlane();
     };
-    scene.onMenuBegin = [self](QUuid id, bool plane) {
+    scene.onMenuBegin = [self](FlightScene::Object object) {
         if (!self)
             return;
         // Holds the body still while its menu is open.
-        if (plane)
+        if (object.isPlane())
             self->sky.pausePlane();
         else
-            self->sky.beginDrag(id);
+            self->sky.beginDrag(object.id);
     };
-    scene.onMenuEnd = [self](QUuid id, bool plane) {
+    scene.onMenuEnd = [self](FlightScene::Object object) {
         if (!self)
             return;
-        if (plane)
+        if (object.isPlane())
             self->sky.resumePlane();
         else
-            self->sky.endDrag(id);
+            self->sky.endDrag(object.id);
     };
-    scene.contextActions = [self](QUuid id, bool plane) {
-        return self ? self->contextActions(id, plane) : QList<ContextAction>{};
+    scene.contextActions = [self](FlightScene::Object object) {
+        return self ? self->contextActions(object) : QList<ContextAction>{};
     };
     scene.onGrab = [self](QUuid id) { return self ? self->grab(id) : false; };
     scene.onDrag = [self](QUuid id, Point to) {
@@ -161,24 +159,20 @@ bool FlightPreviewController::grab(const QUuid& id) {
     return sky.beginDrag(id);
 }
 
-QList<ContextAction> FlightPreviewController::contextActions(const QUuid& id, bool plane) {
+QList<ContextAction> FlightPreviewController::contextActions(const FlightScene::Object& object) {
+    const QUuid& id = object.id;
     QPointer<FlightPreviewController> self(this);
     const ContextAction showList{QStringLiteral("全部待办…"), [self] {
                                      if (self)
                                          self->editor.showList();
                                  }};
-    if (plane) {
-        return {ContextAction{QStringLiteral("设置提醒…"),
-                              [self, id] {
-                                  if (self && self->sceneNode->onSelect)
-                                      self->sceneNode->onSelect(id, true);
-                              }},
-                showList};
-    }
-    const ContextAction edit{QStringLiteral("编辑…"), [self, id] {
-                                 if (self && self->sceneNode->onSelect)
-                                     self->sceneNode->onSelect(id, false);
-                             }};
+    const auto choose = [self, object] {
+        if (self && self->sceneNode->onSelect)
+            self->sceneNode->onSelect(object);
+    };
+    if (object.isPlane())
+        return {ContextAction{QStringLiteral("设置提醒…"), choose}, showList};
+    const ContextAction edit{QStringLiteral("编辑…"), choose};
     const auto body = sky.bodies().constFind(id);
     if (body == sky.bodies().constEnd())
         return {edit, showList};
@@ -281,23 +275,15 @@ Point FlightPreviewController::screenPoint(Point scenePoint) const {
 // ---- the frame loop ----
 
 void FlightPreviewController::startAnimation() {
-    if (timer)
+    if (timer.isActive())
         return;
     lastTick = clock.uptime(); // the first step after a pause stays small
-    timer = new QTimer(this);
-    timer->setTimerType(Qt::PreciseTimer);
-    timer->setInterval(std::chrono::milliseconds(int(frameInterval * 1000)));
-    connect(timer, &QTimer::timeout, this, &FlightPreviewController::tick);
-    timer->start();
+    timer.start();
 }
 
 void FlightPreviewController::stopAnimation() {
     // Without frames the view has nothing new to paint: stopping the timer pauses it.
-    if (timer) {
-        timer->stop();
-        timer->deleteLater(); // it may be the timer whose firing got us here
-        timer = nullptr;
-    }
+    timer.stop();
 }
 
 void FlightPreviewController::tick() {
@@ -333,7 +319,8 @@ void FlightPreviewController::tick() {
 // ---- the window ----
 
 void FlightPreviewController::buildWindow() {
-    auto* window = new PreviewWindow(canvas, allowsDesktop);
+    previewWindow = std::make_unique<PreviewWindow>(looseCanvas.release(), allowsDesktop);
+    PreviewWindow* window = previewWindow.get();
     connect(window, &PreviewWindow::startDesktopRequested, this,
             &FlightPreviewController::startDesktopRequested);
     connect(window, &PreviewWindow::closing, this, &FlightPreviewController::windowWillClose);
@@ -349,7 +336,6 @@ void FlightPreviewController::buildWindow() {
         else
             stopAnimation();
     });
-    previewWindow = window;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), window->size());
         frame.moveCenter(screen->availableGeometry().center());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FlightScene/FlightScene.h"
 #include "Models/TaskItem.h"
 #include "World/FlightWorld.h"
 #include "World/Geometry.h"
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QUuid>
 
 #include <functional>
@@ -24,7 +26,6 @@ class FlightSceneView;
 class Pointer;
 class PreviewWindow;
 class QJsonObject;
-class QTimer;
 class Screens;
 struct ContextAction;
 
@@ -69,7 +70,7 @@ public:
     FlightSceneView& view() const;
     PreviewWindow* window() const;
     Rect bounds() const { return area; }
-    bool isAnimating() const { return timer != nullptr; }
+    bool isAnimating() const { return timer.isActive(); }
     std::int64_t renderedFrames() const { return frames; }
     double animationClock() const { return elapsed; }
     std::optional<QUuid> selection() const { return selected; }
@@ -95,7 +96,7 @@ private:
     Point screenPoint(Point scenePoint) const;
     void selectPlane(const QUuid& id);
     bool grab(const QUuid& id);
-    QList<ContextAction> contextActions(const QUuid& id, bool plane);
+    QList<ContextAction> contextActions(const FlightScene::Object& object);
 
     AppStore& store;
     EditorCoordinator& editor;
@@ -107,9 +108,12 @@ private:
     Rect area;
     std::unique_ptr<FlightArt> art;
     std::unique_ptr<FlightScene> sceneNode;
-    QPointer<FlightSceneView> canvas;
-    QPointer<PreviewWindow> previewWindow;
-    QTimer* timer = nullptr;
+    // Declared after the scene so that they go before it. The canvas is ours until the window is
+    // built; from then on the window holds it as a child widget.
+    std::unique_ptr<FlightSceneView> looseCanvas;
+    FlightSceneView* canvas = nullptr;
+    std::unique_ptr<PreviewWindow> previewWindow;
+    QTimer timer;
     QMetaObject::Connection subscription;
     QSet<QUuid> residents;
     QHash<QUuid, TaskItem> items;

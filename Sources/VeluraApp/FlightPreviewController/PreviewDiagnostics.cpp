@@ -15,7 +15,7 @@ using SkyExportFiles::makeParentFolder;
 QJsonObject FlightPreviewController::diagnostics() const {
     const auto& plane = sky.plane();
     QJsonObject object;
-    object.insert(QStringLiteral("animationRunning"), timer != nullptr);
+    object.insert(QStringLiteral("animationRunning"), timer.isActive());
     object.insert(QStringLiteral("desktopOverlay"), false);
     object.insert(QStringLiteral("mode"), QStringLiteral("windowPreview"));
     object.insert(QStringLiteral("planeFlying"), plane.has_value());
