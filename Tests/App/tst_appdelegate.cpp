@@ -486,9 +486,9 @@ private Q_SLOTS:
         QVERIFY(planeOf(floating));
         QCOMPARE(planeOf(floating)->id, starter);
         if (floating)
-            overlay.surfaces().front().scene->onSelect(starter, true);
+            overlay.surfaces().front().scene->onSelect({starter, FlightScene::ObjectKind::plane});
         else
-            preview.scene().onSelect(starter, true);
+            preview.scene().onSelect({starter, FlightScene::ObjectKind::plane});
         const PlaneFlight before = *planeOf(floating);
         QVERIFY(before.isPaused);
 

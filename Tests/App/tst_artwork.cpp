@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include "Models/BalloonSlot.h"
+
 #include <QImage>
 
 #include <cmath>
@@ -79,7 +81,7 @@ double meanDifference(const QImage& a, const QImage& b) {
 void ArtworkTest::everyNameLoadsWithItsSizeAndSilhouette_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QSize>("size");
-    for (int skin = 0; skin < 24; ++skin)
+    for (int skin = 0; skin < BalloonSlot::skinCount; ++skin)
         for (bool back : {false, true}) {
             const QString name = balloonName(skin, back);
             QTest::newRow(qPrintable(name)) << name << QSize(440, 600);
@@ -117,7 +119,7 @@ void ArtworkTest::everyNameLoadsWithItsSizeAndSilhouette() {
 
 void ArtworkTest::everyFrontLooksDifferentFromEveryOtherFront() {
     QList<QImage> fronts;
-    for (int skin = 0; skin < 24; ++skin)
+    for (int skin = 0; skin < BalloonSlot::skinCount; ++skin)
         fronts.append(load(balloonName(skin, false)));
     for (int a = 0; a < fronts.size(); ++a)
         for (int b = a + 1; b < fronts.size(); ++b) {
@@ -133,9 +135,9 @@ void ArtworkTest::everyBackMatchesItsOwnFront() {
     // A turned balloon must read as the same balloon: its colours are closer to its own front
     // than to any other skin's front.
     QList<QList<double>> fronts;
-    for (int skin = 0; skin < 24; ++skin)
+    for (int skin = 0; skin < BalloonSlot::skinCount; ++skin)
         fronts.append(histogram(load(balloonName(skin, false))));
-    for (int skin = 0; skin < 24; ++skin) {
+    for (int skin = 0; skin < BalloonSlot::skinCount; ++skin) {
         const QList<double> back = histogram(load(balloonName(skin, true)));
         const double own = distance(back, fronts[skin]);
         for (int other = 0; other < 24; ++other)
@@ -150,7 +152,7 @@ void ArtworkTest::titleAreaOfEveryFrontIsLight() {
     // Titles are dark brown letters centred a little above the middle of the balloon, up to two
     // full-width lines; the deadline hangs under them, reaching furthest down on small balloons.
     const QRect areas[] = {QRect(80, 165, 280, 128), QRect(117, 324, 206, 38)};
-    for (int skin = 0; skin < 24; ++skin) {
+    for (int skin = 0; skin < BalloonSlot::skinCount; ++skin) {
         const QImage front = load(balloonName(skin, false));
         for (const QRect& area : areas) {
             double sum = 0;

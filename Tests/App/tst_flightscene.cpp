@@ -76,8 +76,8 @@ struct Recorder {
         scene.onResize = [this](Size size) {
             log << QStringLiteral("resize %1x%2").arg(size.width).arg(size.height);
         };
-        scene.onSelect = [this](QUuid id, bool isPlane) {
-            log << QStringLiteral("select %1 %2").arg(nameOf(id)).arg(isPlane);
+        scene.onSelect = [this](FlightScene::Object object) {
+            log << QStringLiteral("select %1 %2").arg(nameOf(object.id)).arg(object.isPlane());
         };
         scene.onGrab = [this](QUuid id) {
             log << QStringLiteral("grab %1").arg(nameOf(id));
@@ -89,14 +89,14 @@ struct Recorder {
         scene.onDrop = [this](QUuid id) { log << QStringLiteral("drop %1").arg(nameOf(id)); };
         scene.onPlanePress = [this] { log << QStringLiteral("planePress"); };
         scene.onPlaneRelease = [this] { log << QStringLiteral("planeRelease"); };
-        scene.onMenuBegin = [this](QUuid id, bool isPlane) {
-            log << QStringLiteral("menuBegin %1 %2").arg(nameOf(id)).arg(isPlane);
+        scene.onMenuBegin = [this](FlightScene::Object object) {
+            log << QStringLiteral("menuBegin %1 %2").arg(nameOf(object.id)).arg(object.isPlane());
         };
-        scene.onMenuEnd = [this](QUuid id, bool isPlane) {
-            log << QStringLiteral("menuEnd %1 %2").arg(nameOf(id)).arg(isPlane);
+        scene.onMenuEnd = [this](FlightScene::Object object) {
+            log << QStringLiteral("menuEnd %1 %2").arg(nameOf(object.id)).arg(object.isPlane());
         };
-        scene.contextActions = [this](QUuid id, bool isPlane) {
-            log << QStringLiteral("actions %1 %2").arg(nameOf(id)).arg(isPlane);
+        scene.contextActions = [this](FlightScene::Object object) {
+            log << QStringLiteral("actions %1 %2").arg(nameOf(object.id)).arg(object.isPlane());
             return entries;
         };
         entries = {{QStringLiteral("编辑…"), [this] { log << QStringLiteral("action 0"); }},
@@ -256,9 +256,10 @@ private Q_SLOTS:
         QVERIFY(!left.flights().value(bodyA)->isHidden);
         QVERIFY(!right.flights().value(bodyA)->isHidden);
         QCOMPARE(right.flights().value(bodyA)->position, (Point{0, 325}));
-        QCOMPARE(left.hitObject(Point{990, 325}), std::optional(FlightScene::Object{bodyA, false}));
+        QCOMPARE(left.hitObject(Point{990, 325}),
+                 std::optional(FlightScene::Object{bodyA, FlightScene::ObjectKind::body}));
         QCOMPARE(right.hitObject(Point{1010, 325}),
-                 std::optional(FlightScene::Object{bodyA, false}));
+                 std::optional(FlightScene::Object{bodyA, FlightScene::ObjectKind::body}));
     }
 
     void ringShowsExactlyWhileThereIsASuctionCentre() {
@@ -292,7 +293,7 @@ private Q_SLOTS:
         QCOMPARE(sky.scene.planeTitle(), QStringLiteral("喝水"));
         QCOMPARE(sky.scene.slogan().size.width, 266.0);
         QCOMPARE(sky.scene.hitObject(Point{870, 500}),
-                 std::optional(FlightScene::Object{planeP, true}));
+                 std::optional(FlightScene::Object{planeP, FlightScene::ObjectKind::plane}));
 
         sky.flight.reset();
         sky.render(items);
@@ -355,7 +356,7 @@ private Q_SLOTS:
         sky.render(items);
         QVERIFY(!sky.scene.airplane().texture.isNull());
         QCOMPARE(sky.scene.hitObject(Point{870, 500}),
-                 std::optional(FlightScene::Object{planeP, true}));
+                 std::optional(FlightScene::Object{planeP, FlightScene::ObjectKind::plane}));
     }
 
     // ---- hit test ----
@@ -389,8 +390,8 @@ private Q_SLOTS:
         sky.render(items);
         const auto hit = sky.scene.hitObject(Point{505, 325});
         QVERIFY(hit);
-        QCOMPARE(nameOf(hit->first), expected);
-        QCOMPARE(hit->second, expected == QStringLiteral("P"));
+        QCOMPARE(nameOf(hit->id), expected);
+        QCOMPARE(hit->isPlane(), expected == QStringLiteral("P"));
     }
 
     void faintBodiesCannotBeHit() {

@@ -138,7 +138,7 @@ private Q_SLOTS:
         sky.settle();
         QCOMPARE(sky.overlay->animation(), idle);
 
-        sky.scene().onSelect(sky.empty.id, false);
+        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
         QCOMPARE(sky.overlay->frameRate(), 60);
         const QTimer* active = sky.overlay->animation();
         QVERIFY(active && active != idle);
@@ -254,7 +254,7 @@ private Q_SLOTS:
     void pausingHidesThePanelsAndStopsTheFramesUntilItEnds() {
         Sky sky;
         sky.turnOn();
-        sky.scene().onSelect(sky.empty.id, false);
+        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
         sky.store->setPaused(true);
         sky.settle();
         QVERIFY(!sky.panel().isVisible());
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QVERIFY(!sky.overlay->world().plane());
         // Nothing can be grabbed or selected meanwhile.
         QVERIFY(!sky.scene().onGrab(sky.carrying.id));
-        sky.scene().onSelect(sky.empty.id, false);
+        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
         QVERIFY(!sky.overlay->selectedId());
 
         sky.store->setPaused(false);

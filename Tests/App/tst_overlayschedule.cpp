@@ -156,7 +156,7 @@ private Q_SLOTS:
         sky.settle();
         turnOnWithClearSky(sky);
         // A selected balloon holds every plane back.
-        sky.scene().onSelect(sky.empty.id, false);
+        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
 
         checkEverySecond(sky, tomorrowAt(8, 59, 59), tomorrowAt(9, 1, 1));
         QCOMPARE(lastReminderAt(sky, *everyMinute), tomorrowAt(9, 0));
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QFETCH(bool, occluded);
         Sky sky;
         sky.turnOn(); // the starter plane flies
-        sky.scene().onSelect(sky.empty.id, false);
+        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
         checkAt(sky, tomorrowAt(8, 59, 59));
         checkAt(sky, tomorrowAt(9, 0));
         QCOMPARE(queuedIds(sky), QList<QUuid>{sky.reminder.id});

@@ -89,7 +89,7 @@ private Q_SLOTS:
         Sky sky;
         sky.turnOn();
         sky.pointer->setLocation(pointer);
-        sky.scene().onSelect(sky.empty.id, false);
+        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
         QCOMPARE(sky.overlay->selectedId(), std::optional<QUuid>(sky.empty.id));
         QCOMPARE(sky.overlay->selectionScreenId(), OverlayFixtures::mainScreen().number);
         const FlightBody body = sky.body(sky.empty.id);
@@ -101,7 +101,7 @@ private Q_SLOTS:
     void aSelectedBalloonOpensItsSheetOnceItHasArrived() {
         Sky sky;
         sky.turnOn();
-        sky.scene().onSelect(sky.empty.id, false);
+        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
         sky.tick();
         QVERIFY(!sky.editor->isEditorVisible());
         QVERIFY(ticksUntil(sky, [&] { return sky.editor->isEditorVisible(); }));
@@ -121,7 +121,7 @@ private Q_SLOTS:
         sky.turnOn();
         const QUuid demo = sky.overlay->starterAirshipId();
         const FlightBody before = sky.body(demo);
-        sky.scene().onSelect(demo, false);
+        sky.scene().onSelect({demo, FlightScene::ObjectKind::body});
         QCOMPARE(sky.body(demo).recallTo, before.position);
         QVERIFY(ticksUntil(sky, [&] { return sky.editor->isEditorVisible(); }));
         QCOMPARE(sky.editor->editorWindow()->windowTitle(), QStringLiteral("长期任务"));
@@ -131,7 +131,7 @@ private Q_SLOTS:
         Sky sky;
         sky.turnOn();
         sky.pointer->setLocation(Point{-400, -400}); // over no screen
-        sky.scene().onSelect(sky.empty.id, false);
+        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
         QVERIFY(!sky.overlay->selectionScreenId());
         QVERIFY(ticksUntil(sky, [&] { return !sky.overlay->selectedId(); }));
         QVERIFY(!sky.editor->editorWindow());
@@ -175,7 +175,7 @@ private Q_SLOTS:
         sky.clock.advance(172800 + 60); // the to-do is overdue now
         sky.editor->showDue(sky.todo.id, Point{700, 400});
         QVERIFY(!sky.scene().onGrab(sky.empty.id));
-        sky.scene().onSelect(sky.empty.id, false);
+        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
         QVERIFY(!sky.overlay->selectedId());
         QVERIFY(!sky.body(sky.empty.id).isDragged);
         QVERIFY(sky.editor->isShowingDue());
@@ -222,13 +222,17 @@ private Q_SLOTS:
             id = *sky.store->saveLongTerm(std::nullopt, QStringLiteral("学吉他"));
             sky.settle();
         }
-        QCOMPARE(titles(sky.scene().contextActions(id, target == QLatin1String("plane"))), entries);
+        QCOMPARE(titles(sky.scene().contextActions({id, target == QLatin1String("plane")
+                                                            ? FlightScene::ObjectKind::plane
+                                                            : FlightScene::ObjectKind::body})),
+                 entries);
     }
 
     void completingFromTheMenuSendsTheBalloonOffAndBringsAnEmptyOne() {
         Sky sky;
         sky.turnOn();
-        const auto actions = sky.scene().contextActions(sky.carrying.id, false);
+        const auto actions =
+            sky.scene().contextActions({sky.carrying.id, FlightScene::ObjectKind::body});
         entry(actions, QStringLiteral("标记完成"))->action();
         sky.settle();
         QVERIFY(sky.store->item(sky.todo.id)->completedAt);
@@ -238,11 +242,13 @@ private Q_SLOTS:
         QVERIFY(sky.overlay->residentIds().contains(fresh.id));
         QVERIFY(sky.overlay->world().bodies().contains(fresh.id));
 
-        entry(sky.scene().contextActions(sky.empty.id, false), QStringLiteral("移除空热气球"))
+        entry(sky.scene().contextActions({sky.empty.id, FlightScene::ObjectKind::body}),
+              QStringLiteral("移除空热气球"))
             ->action();
         sky.settle();
         QVERIFY(sky.body(sky.empty.id).isDeparting);
-        entry(sky.scene().contextActions(sky.empty.id, false), QStringLiteral("全部待办…"))
+        entry(sky.scene().contextActions({sky.empty.id, FlightScene::ObjectKind::body}),
+              QStringLiteral("全部待办…"))
             ->action();
         QVERIFY(sky.editor->listWindow());
     }
@@ -251,7 +257,7 @@ private Q_SLOTS:
         Sky sky;
         sky.turnOn();
         const QUuid starter = sky.overlay->starterPlaneId();
-        sky.scene().onSelect(starter, true);
+        sky.scene().onSelect({starter, FlightScene::ObjectKind::plane});
         QCOMPARE(sky.overlay->selectedPlaneId(), std::optional<QUuid>(starter));
         QVERIFY(sky.overlay->world().plane()->isPaused);
         QCOMPARE(sky.editor->editorWindow()->windowTitle(), QStringLiteral("周期提醒"));
@@ -278,7 +284,7 @@ private Q_SLOTS:
     void savingADisabledReminderFromThePlaneRemovesIt() {
         Sky sky;
         sky.turnOn();
-        sky.scene().onSelect(sky.overlay->starterPlaneId(), true);
+        sky.scene().onSelect({sky.overlay->starterPlaneId(), FlightScene::ObjectKind::plane});
         const auto saved = sky.store->saveReminder(std::nullopt, QStringLiteral("伸个懒腰"),
                                                    Fixtures::everyHour(), false);
         sky.overlay->reminderSaved(*saved);
@@ -340,7 +346,7 @@ private Q_SLOTS:
         sky.turnOn();
         sky.overlay->previewReminder(sky.reminder.id);
         sky.editor->showTodo(sky.empty.id, Point{700, 400});
-        sky.scene().onSelect(sky.carrying.id, false);
+        sky.scene().onSelect({sky.carrying.id, FlightScene::ObjectKind::body});
         sky.editor->showTodo(sky.empty.id, Point{700, 400}); // a sheet the user is writing in
 
         sky.store->setPaused(true);

@@ -144,7 +144,7 @@ private Q_SLOTS:
         Harness h;
         h.preview->show();
         h.tick();
-        h.scene().onSelect(h.empty.id, false);
+        h.scene().onSelect({h.empty.id, FlightScene::ObjectKind::body});
         QCOMPARE(h.preview->selection(), std::optional<QUuid>(h.empty.id));
         QVERIFY(h.body(h.empty.id).isRecalled);
 
@@ -170,7 +170,7 @@ private Q_SLOTS:
         h.tick();
         const QUuid demo = h.preview->demoAirshipId();
         const FlightBody before = h.body(demo);
-        h.scene().onSelect(demo, false);
+        h.scene().onSelect({demo, FlightScene::ObjectKind::body});
         QCOMPARE(h.body(demo).recallTo, before.position);
         for (int i = 0; i < 30 && !h.editor->isEditorVisible(); ++i)
             h.tick(0.05);
@@ -198,7 +198,7 @@ private Q_SLOTS:
         const Point at = h.body(h.empty.id).position;
         QVERIFY(at.x < insetX && at.y < insetY);
 
-        h.scene().onSelect(h.empty.id, false);
+        h.scene().onSelect({h.empty.id, FlightScene::ObjectKind::body});
         const Point target = h.body(h.empty.id).recallTo;
         QCOMPARE(target.x, insetX);
         QCOMPARE(target.y, insetY);
@@ -215,7 +215,7 @@ private Q_SLOTS:
             h.tick();
         QCOMPARE(h.preview->world().bodies(), before);
 
-        h.scene().onSelect(h.empty.id, false);
+        h.scene().onSelect({h.empty.id, FlightScene::ObjectKind::body});
         h.tick();
         QVERIFY(h.body(h.empty.id).recallProgress > 0);
         QVERIFY(h.body(h.carrying.id).position != before[h.carrying.id].position ||
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QCOMPARE(plane->id, h.preview->starterPlaneIdentifier());
         QCOMPARE(plane->title, QStringLiteral("点击设置提醒"));
 
-        h.scene().onSelect(plane->id, true);
+        h.scene().onSelect({plane->id, FlightScene::ObjectKind::plane});
         QVERIFY(h.preview->world().plane()->isPaused);
         QVERIFY(h.preview->isPlaneEditorOpen());
         QCOMPARE(h.editor->editorWindow()->windowTitle(), QStringLiteral("周期提醒"));
@@ -285,7 +285,7 @@ private Q_SLOTS:
     void savingADisabledReminderFromThePlaneRemovesIt() {
         Harness h;
         h.preview->show();
-        h.scene().onSelect(h.preview->starterPlaneIdentifier(), true);
+        h.scene().onSelect({h.preview->starterPlaneIdentifier(), FlightScene::ObjectKind::plane});
         const auto id = h.store->saveReminder(std::nullopt, QStringLiteral("伸个懒腰"),
                                               Fixtures::everyHour(), false);
         QVERIFY(id);
@@ -324,7 +324,7 @@ private Q_SLOTS:
         Harness h;
         h.preview->show();
         h.tick();
-        h.scene().onSelect(h.empty.id, false);
+        h.scene().onSelect({h.empty.id, FlightScene::ObjectKind::body});
         h.tick();
         h.preview->window()->close();
         QVERIFY(!h.preview->selection());
@@ -397,22 +397,24 @@ private Q_SLOTS:
         else if (target == QLatin1String("demo"))
             id = h.preview->demoAirshipId();
         QStringList got;
-        for (const ContextAction& action : h.scene().contextActions(id, target == "plane"))
+        for (const ContextAction& action :
+             h.scene().contextActions({id, target == "plane" ? FlightScene::ObjectKind::plane
+                                                             : FlightScene::ObjectKind::body}))
             got.append(action.title);
         QCOMPARE(got, titles);
     }
 
     void contextMenuEntriesChangeTheStore() {
         Harness h;
-        auto actions = h.scene().contextActions(h.carrying.id, false);
+        auto actions = h.scene().contextActions({h.carrying.id, FlightScene::ObjectKind::body});
         actions.at(1).action();
         QVERIFY(h.store->item(h.todo.id)->completedAt.has_value());
-        actions = h.scene().contextActions(h.empty.id, false);
+        actions = h.scene().contextActions({h.empty.id, FlightScene::ObjectKind::body});
         actions.at(1).action();
         const auto& slots = h.store->state().slots;
         QVERIFY(std::none_of(slots.begin(), slots.end(),
                              [&](const BalloonSlot& slot) { return slot.id == h.empty.id; }));
-        h.scene().contextActions(h.empty.id, false).at(2).action();
+        h.scene().contextActions({h.empty.id, FlightScene::ObjectKind::body}).at(2).action();
         QVERIFY(h.editor->listWindow());
     }
 

@@ -6,7 +6,6 @@ namespace {
 
 constexpr int stressBalloonCount = 59;
 constexpr int sampleBalloonCount = 10;
-constexpr int skinCount = 24;
 constexpr double minute = 60;
 constexpr double hour = 3600;
 constexpr double day = 86400;
@@ -35,7 +34,8 @@ AppState sampleState(const QString& mode, const Clock& clock) {
     QList<BalloonSlot> slots;
     const int balloonCount = stress ? stressBalloonCount : sampleBalloonCount;
     for (int i = 0; i < balloonCount; ++i)
-        slots.append(BalloonSlot{QUuid::createUuid(), i % skinCount, std::nullopt, std::nullopt});
+        slots.append(BalloonSlot{QUuid::createUuid(), i % BalloonSlot::skinCount, std::nullopt,
+                                 std::nullopt});
 
     QList<TaskItem> items;
     if (overdue)

@@ -49,43 +49,41 @@ Size fittedSize(const Rect& current, const Rect& area) {
 EditorCoordinator::EditorCoordinator(AppStore& store, Screens& screens, const Pointer& pointer,
                                      Spaces& spaces, const Clock& clock, QObject* parent)
     : QObject(parent)
-    , store(store)
-    , screens(screens)
-    , pointer(pointer)
-    , spaces(spaces)
-    , clock(clock) {}
+    , m_store(store)
+    , m_screens(screens)
+    , m_pointer(pointer)
+    , m_spaces(spaces)
+    , m_clock(clock) {}
 
 EditorCoordinator::~EditorCoordinator() {
-    // The windows are top-level widgets without a parent: they go with their owner, silently.
-    for (FlightEditorWindow* window : {editor.data(), list.data(), add.data(), remove.data()}) {
-        if (window) {
+    // The windows go with their owner, silently: none reports back to a half-destroyed owner.
+    for (FlightEditorWindow* window : {m_editor.get(), m_list.get(), m_add.get(), m_remove.get()}) {
+        if (window)
             window->disconnect(this);
-            delete window;
-        }
     }
 }
 
 FlightEditorWindow* EditorCoordinator::editorWindow() const {
-    return editor;
+    return m_editor.get();
 }
 
 FlightEditorWindow* EditorCoordinator::listWindow() const {
-    return list;
+    return m_list.get();
 }
 
 FlightEditorWindow* EditorCoordinator::addWindow() const {
-    return add;
+    return m_add.get();
 }
 
 FlightEditorWindow* EditorCoordinator::removeWindow() const {
-    return remove;
+    return m_remove.get();
 }
 
 // ---- opening ----
 
 void EditorCoordinator::showList() {
-    if (list) {
-        raise(list);
+    if (m_list) {
+        raise(m_list.get());
         return;
     }
     QPointer<EditorCoordinator> self(this);
@@ -93,8 +91,8 @@ void EditorCoordinator::showList() {
     actions.recall = [self](QUuid id) {
         if (!self)
             return;
-        if (self->list)
-            self->list->hide();
+        if (self->m_list)
+            self->m_list->hide();
         if (self->onRecall)
             self->onRecall(id);
     };
@@ -119,87 +117,87 @@ void EditorCoordinator::showList() {
             self->showRemoveBalloons();
     };
     actions.close = [self] {
-        if (self && self->list)
-            self->list->close();
+        if (self && self->m_list)
+            self->m_list->close();
     };
-    openOther(list, new TaskListView(store, actions, clock), QStringLiteral("Nubiro · 全部事项"),
-              listSize);
+    openOther(m_list, new TaskListView(m_store, actions, m_clock),
+              QStringLiteral("Nubiro · 全部事项"), listSize);
 }
 
 void EditorCoordinator::showAddBalloons() {
-    if (add) {
-        raise(add);
+    if (m_add) {
+        raise(m_add.get());
         return;
     }
-    store.clearError();
+    m_store.clearError();
     QPointer<EditorCoordinator> self(this);
-    auto* view = new AddBalloonsView(store, [self] {
-        if (self && self->add)
-            self->add->close();
+    auto* view = new AddBalloonsView(m_store, [self] {
+        if (self && self->m_add)
+            self->m_add->close();
     });
-    openOther(add, view, QStringLiteral("添加热气球"), addSize);
+    openOther(m_add, view, QStringLiteral("添加热气球"), addSize);
 }
 
 void EditorCoordinator::showRemoveBalloons() {
-    if (remove) {
-        raise(remove);
+    if (m_remove) {
+        raise(m_remove.get());
         return;
     }
-    store.clearError();
+    m_store.clearError();
     QPointer<EditorCoordinator> self(this);
-    auto* view = new RemoveBalloonsView(store, [self] {
-        if (self && self->remove)
-            self->remove->close();
+    auto* view = new RemoveBalloonsView(m_store, [self] {
+        if (self && self->m_remove)
+            self->m_remove->close();
     });
-    openOther(remove, view, QStringLiteral("减少热气球"), removeSize);
+    openOther(m_remove, view, QStringLiteral("减少热气球"), removeSize);
 }
 
-void EditorCoordinator::openOther(QPointer<FlightEditorWindow>& slot, QWidget* view,
+void EditorCoordinator::openOther(std::unique_ptr<FlightEditorWindow>& slot, QWidget* view,
                                   const QString& title, QSize size) {
     FlightEditorWindow* window = makeWindow(title, size, view);
-    slot = window;
-    place(window, pointer.location(), Placement::centered);
+    slot.reset(window);
+    place(window, m_pointer.location(), Placement::centered);
     raise(window);
 }
 
 void EditorCoordinator::showTodo(const QUuid& slotId, Point near) {
-    const auto& slots = store.state().slots;
+    const auto& slots = m_store.state().slots;
     if (std::none_of(slots.begin(), slots.end(),
                      [&](const BalloonSlot& slot) { return slot.id == slotId; }))
         return;
-    store.clearError();
+    m_store.clearError();
     QPointer<EditorCoordinator> self(this);
     auto* view = new TodoEditorView(
-        store, slotId,
+        m_store, slotId,
         [self] {
             if (self)
                 self->closeEditor();
         },
-        clock);
+        m_clock);
     openEditor(view, QStringLiteral("Nubiro"), todoSize, near, Placement::beside);
 }
 
 void EditorCoordinator::showLongTerm(std::optional<QUuid> id, std::optional<Point> near) {
-    store.clearError();
+    m_store.clearError();
     QString title;
     if (id) {
-        if (const auto item = store.item(*id))
+        if (const auto item = m_store.item(*id))
             title = item->title;
     }
     QPointer<EditorCoordinator> self(this);
-    auto* view = new LongTermEditorView(store, id, title, [self] {
+    auto* view = new LongTermEditorView(m_store, id, title, [self] {
         if (self)
             self->closeEditor();
     });
-    openEditor(view, QStringLiteral("长期任务"), longTermSize, near.value_or(pointer.location()),
+    openEditor(view, QStringLiteral("长期任务"), longTermSize, near.value_or(m_pointer.location()),
                Placement::beside);
 }
 
 void EditorCoordinator::showReminder(std::optional<QUuid> id, std::optional<Point> near) {
-    store.clearError();
+    m_store.clearError();
     QPointer<EditorCoordinator> self(this);
     auto* view = new ReminderEditorView(
-        store, id,
+        m_store, id,
         [self] {
             if (self)
                 self->closeEditor();
@@ -212,27 +210,27 @@ void EditorCoordinator::showReminder(std::optional<QUuid> id, std::optional<Poin
             if (self && self->onReminderSaved)
                 self->onReminderSaved(item);
         },
-        clock);
-    openEditor(view, QStringLiteral("周期提醒"), reminderSize, near.value_or(pointer.location()),
+        m_clock);
+    openEditor(view, QStringLiteral("周期提醒"), reminderSize, near.value_or(m_pointer.location()),
                Placement::beside);
 }
 
 void EditorCoordinator::showDue(const QUuid& itemId, Point near) {
-    const auto item = store.item(itemId);
+    const auto item = m_store.item(itemId);
     if (!item || item->completedAt)
         return;
-    store.clearError();
+    m_store.clearError();
     QPointer<EditorCoordinator> self(this);
     auto* view = new DueView(
-        store, itemId,
+        m_store, itemId,
         [self] {
             if (self)
                 self->closeEditor();
         },
-        clock);
+        m_clock);
     openEditor(view, QStringLiteral("到时间了"), dueSize, near, Placement::atBottom);
-    if (editor && editor->content() == view)
-        dueId = itemId;
+    if (m_editor && m_editor->content() == view)
+        m_dueId = itemId;
 }
 
 void EditorCoordinator::openEditor(QWidget* view, const QString& title, QSize size, Point near,
@@ -242,16 +240,15 @@ void EditorCoordinator::openEditor(QWidget* view, const QString& title, QSize si
         delete view;
         return;
     }
-    dueId.reset();
-    if (FlightEditorWindow* old = editor) {
-        windowScreens.remove(old);
+    m_dueId.reset();
+    if (FlightEditorWindow* old = m_editor.release()) {
+        m_windowScreens.remove(old);
         old->disconnect(this); // a replaced sheet is not reported through onClose
-        editor = nullptr;
         old->close();
         old->deleteLater();
     }
     FlightEditorWindow* window = makeWindow(title, size, view);
-    editor = window;
+    m_editor.reset(window);
     place(window, near, placement);
     if (onBeginEditing)
         onBeginEditing();
@@ -261,7 +258,7 @@ void EditorCoordinator::openEditor(QWidget* view, const QString& title, QSize si
 FlightEditorWindow* EditorCoordinator::makeWindow(const QString& title, QSize size,
                                                   QWidget* content) {
     auto* window = new FlightEditorWindow(title, size, content);
-    spaces.joinAllSpaces(*window);
+    m_spaces.joinAllSpaces(*window);
     connect(window, &FlightEditorWindow::closeRequested, this,
             [this, window](bool* keepOpen) { *keepOpen = !windowShouldClose(window); });
     connect(window, &FlightEditorWindow::willClose, this,
@@ -277,23 +274,23 @@ void EditorCoordinator::raise(FlightEditorWindow* window) {
 // ---- placing ----
 
 Rect EditorCoordinator::frame(const QWidget& window) const {
-    return screens.geometry().toGlobal(window.geometry());
+    return m_screens.geometry().toGlobal(window.geometry());
 }
 
 void EditorCoordinator::setFrame(FlightEditorWindow* window, const Rect& frame) {
-    window->setGeometry(screens.geometry().toQtRect(frame));
+    window->setGeometry(m_screens.geometry().toQtRect(frame));
     window->update();
 }
 
 void EditorCoordinator::record(FlightEditorWindow* window, std::optional<std::uint32_t> number) {
     if (number)
-        windowScreens.insert(window, *number);
+        m_windowScreens.insert(window, *number);
     else
-        windowScreens.remove(window);
+        m_windowScreens.remove(window);
 }
 
 void EditorCoordinator::place(FlightEditorWindow* window, Point near, Placement placement) {
-    const auto screen = screens.screenFor(near);
+    const auto screen = m_screens.screenFor(near);
     if (!screen)
         return;
     const Rect area = insetBy(screen->visibleFrame, screenInset);
@@ -315,9 +312,9 @@ void EditorCoordinator::place(FlightEditorWindow* window, Point near, Placement 
 }
 
 void EditorCoordinator::repositionAfterScreenChange() {
-    const QList<ScreenInfo> all = screens.screens();
-    const auto fallback = screens.screenFor(pointer.location());
-    for (FlightEditorWindow* window : {editor.data(), list.data(), add.data(), remove.data()}) {
+    const QList<ScreenInfo> all = m_screens.screens();
+    const auto fallback = m_screens.screenFor(m_pointer.location());
+    for (FlightEditorWindow* window : {m_editor.get(), m_list.get(), m_add.get(), m_remove.get()}) {
         if (!window)
             continue;
         const auto recorded = recordedScreen(window);
@@ -340,36 +337,36 @@ void EditorCoordinator::repositionAfterScreenChange() {
 }
 
 std::optional<std::uint32_t> EditorCoordinator::recordedScreen(const QWidget* window) const {
-    const auto found = windowScreens.constFind(window);
-    if (found == windowScreens.constEnd())
+    const auto found = m_windowScreens.constFind(window);
+    if (found == m_windowScreens.constEnd())
         return std::nullopt;
     return *found;
 }
 
 bool EditorCoordinator::hasRecordedScreen(const QWidget* window) const {
-    return windowScreens.contains(window);
+    return m_windowScreens.contains(window);
 }
 
 // ---- the due rule and closing ----
 
 bool EditorCoordinator::resolveDueOnClose() {
-    if (!dueId)
+    if (!m_dueId)
         return true;
-    const QList<TaskItem> due = ScheduleEngine::dueItems(store.state().items, clock.now());
+    const QList<TaskItem> due = ScheduleEngine::dueItems(m_store.state().items, m_clock.now());
     if (std::none_of(due.begin(), due.end(),
-                     [&](const TaskItem& item) { return item.id == *dueId; }))
+                     [&](const TaskItem& item) { return item.id == *m_dueId; }))
         return true;
-    store.acknowledgeDue(*dueId);
-    return !store.errorMessage().has_value();
+    m_store.acknowledgeDue(*m_dueId);
+    return !m_store.errorMessage().has_value();
 }
 
 void EditorCoordinator::closeEditor() {
-    if (!editor)
+    if (!m_editor)
         return;
     if (!resolveDueOnClose())
         return;
-    dueId.reset();
-    dismiss(editor);
+    m_dueId.reset();
+    dismiss(m_editor.get());
 }
 
 void EditorCoordinator::dismiss(FlightEditorWindow* window) {
@@ -380,11 +377,11 @@ void EditorCoordinator::dismiss(FlightEditorWindow* window) {
 }
 
 bool EditorCoordinator::isEditorVisible() const {
-    return editor && editor->isVisible();
+    return m_editor && m_editor->isVisible();
 }
 
 bool EditorCoordinator::windowShouldClose(FlightEditorWindow* window) {
-    if (window == editor)
+    if (window == m_editor.get())
         return resolveDueOnClose();
     return true;
 }
@@ -392,52 +389,50 @@ bool EditorCoordinator::windowShouldClose(FlightEditorWindow* window) {
 void EditorCoordinator::windowWillClose(FlightEditorWindow* window) {
     if (!window)
         return;
-    windowScreens.remove(window);
+    m_windowScreens.remove(window);
     window->disconnect(this);
-    window->deleteLater();
-    if (window == editor) {
-        editor = nullptr;
-        dueId.reset();
+    const bool wasEditor = window == m_editor.get();
+    for (std::unique_ptr<FlightEditorWindow>* slot : {&m_editor, &m_list, &m_add, &m_remove}) {
+        if (slot->get() == window)
+            static_cast<void>(slot->release());
+    }
+    window->deleteLater(); // we are inside one of its signals
+    if (wasEditor) {
+        m_dueId.reset();
         if (onClose)
             onClose();
-    } else if (window == list) {
-        list = nullptr;
-    } else if (window == add) {
-        add = nullptr;
-    } else if (window == remove) {
-        remove = nullptr;
     }
 }
 
 void EditorCoordinator::windowDidMove(FlightEditorWindow* window) {
-    if (const auto screen = screens.screenHolding(frame(*window)))
+    if (const auto screen = m_screens.screenHolding(frame(*window)))
         record(window, screen->number);
 }
 
 // ---- suspending ----
 
 void EditorCoordinator::suspendEditor() {
-    if (!editor)
+    if (!m_editor)
         return;
-    if (!dueId) {
-        editor->hide();
+    if (!m_dueId) {
+        m_editor->hide();
         return;
     }
     // A due sheet is not kept for later: it closes unacknowledged and the to-do stays due.
-    dueId.reset();
-    dismiss(editor);
+    m_dueId.reset();
+    dismiss(m_editor.get());
 }
 
 void EditorCoordinator::resumeSuspendedEditor() {
-    if (dueId)
+    if (m_dueId)
         return;
-    if (editor && !editor->isVisible())
-        raise(editor);
+    if (m_editor && !m_editor->isVisible())
+        raise(m_editor.get());
 }
 
 bool EditorCoordinator::containsVisibleWindow(Point at) const {
-    for (FlightEditorWindow* window : {editor.data(), list.data(), add.data(), remove.data()}) {
-        if (window && window->isVisible() && spaces.isOnActiveSpace(*window) &&
+    for (FlightEditorWindow* window : {m_editor.get(), m_list.get(), m_add.get(), m_remove.get()}) {
+        if (window && window->isVisible() && m_spaces.isOnActiveSpace(*window) &&
             frame(*window).contains(at))
             return true;
     }

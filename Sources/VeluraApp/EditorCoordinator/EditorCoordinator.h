@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppStore;
@@ -48,7 +49,7 @@ public:
     // Closes the editor slot's window unless a shown due sheet cannot be acknowledged.
     void closeEditor();
     bool isEditorVisible() const;
-    bool isShowingDue() const { return dueId.has_value(); }
+    bool isShowingDue() const { return m_dueId.has_value(); }
     bool containsVisibleWindow(Point at) const;
 
     // Hide the editor slot's window while the sky is not shown, and bring it back.
@@ -94,7 +95,7 @@ private:
     // Steps shared by the four editor requests once the view is built.
     void openEditor(QWidget* view, const QString& title, QSize size, Point near,
                     Placement placement);
-    void openOther(QPointer<FlightEditorWindow>& slot, QWidget* view, const QString& title,
+    void openOther(std::unique_ptr<FlightEditorWindow>& slot, QWidget* view, const QString& title,
                    QSize size);
     void raise(FlightEditorWindow* window);
     // Closes a window without asking (the caller already decided).
@@ -102,16 +103,18 @@ private:
     void record(FlightEditorWindow* window, std::optional<std::uint32_t> number);
     void setFrame(FlightEditorWindow* window, const Rect& frame);
 
-    AppStore& store;
-    Screens& screens;
-    const Pointer& pointer;
-    Spaces& spaces;
-    const Clock& clock;
+    AppStore& m_store;
+    Screens& m_screens;
+    const Pointer& m_pointer;
+    Spaces& m_spaces;
+    const Clock& m_clock;
 
-    QPointer<FlightEditorWindow> editor;
-    QPointer<FlightEditorWindow> list;
-    QPointer<FlightEditorWindow> add;
-    QPointer<FlightEditorWindow> remove;
-    std::optional<QUuid> dueId;
-    QHash<const QWidget*, std::uint32_t> windowScreens;
+    // Top-level windows without a parent; a closed one leaves its slot at once and goes once its
+    // signal has returned.
+    std::unique_ptr<FlightEditorWindow> m_editor;
+    std::unique_ptr<FlightEditorWindow> m_list;
+    std::unique_ptr<FlightEditorWindow> m_add;
+    std::unique_ptr<FlightEditorWindow> m_remove;
+    std::optional<QUuid> m_dueId;
+    QHash<const QWidget*, std::uint32_t> m_windowScreens;
 };

@@ -5,7 +5,7 @@
 
 RoundedClipEffect::RoundedClipEffect(double radius, QObject* parent)
     : QGraphicsEffect(parent)
-    , radius(radius) {}
+    , m_radius(radius) {}
 
 void RoundedClipEffect::draw(QPainter* painter) {
     QPoint offset;
@@ -26,6 +26,6 @@ void RoundedClipEffect::draw(QPainter* painter) {
     place.scale(1 / ratio, 1 / ratio);
     brush.setTransform(place);
     painter->setBrush(brush);
-    painter->drawRoundedRect(target, radius, radius);
+    painter->drawRoundedRect(target, m_radius, m_radius);
     painter->restore();
 }

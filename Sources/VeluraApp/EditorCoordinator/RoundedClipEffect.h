@@ -14,5 +14,5 @@ protected:
     void draw(QPainter* painter) override;
 
 private:
-    double radius;
+    double m_radius;
 };

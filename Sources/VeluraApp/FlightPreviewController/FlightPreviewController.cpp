@@ -36,158 +36,152 @@ FlightPreviewController::FlightPreviewController(AppStore& store, EditorCoordina
                                                  const Clock& clock, QObject* parent)
     : QObject(parent)
     , log(&SystemLog::write)
-    , store(store)
-    , editor(editor)
-    , screens(screens)
-    , pointer(pointer)
-    , clock(clock)
-    , sky(worldSeed)
-    , area(defaultBounds)
-    , art(std::make_unique<FlightArt>())
-    , sceneNode(std::make_unique<FlightScene>(defaultBounds.size, *art))
-    , lastTick(clock.uptime())
-    , starterAirshipId(QUuid::createUuid())
-    , starterPlaneId(QUuid::createUuid()) {
-    sky.setScreens({area});
-    sceneNode->screenFrame = area;
+    , m_store(store)
+    , m_editor(editor)
+    , m_screens(screens)
+    , m_pointer(pointer)
+    , m_clock(clock)
+    , m_world(worldSeed)
+    , m_area(defaultBounds)
+    , m_art(std::make_unique<FlightArt>())
+    , m_scene(std::make_unique<FlightScene>(defaultBounds.size, *m_art))
+    , m_lastTick(m_clock.uptime())
+    , m_starterAirshipId(QUuid::createUuid())
+    , m_starterPlaneId(QUuid::createUuid()) {
+    m_world.setScreens({m_area});
+    m_scene->screenFrame = m_area;
     installSceneCallbacks();
 
-    canvas = new FlightSceneView(*sceneNode);
-    canvas->resize(int(area.width()), int(area.height()));
+    m_looseCanvas = std::make_unique<FlightSceneView>(*m_scene);
+    m_canvas = m_looseCanvas.get();
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(std::chrono::milliseconds(int(frameInterval * 1000)));
+    connect(&m_timer, &QTimer::timeout, this, &FlightPreviewController::tick);
+    m_canvas->resize(int(m_area.width()), int(m_area.height()));
 
     synchronize();
     // Queued: the store operation that published a change, and whatever its caller does right
     // after it, has returned before the world sees the new state.
-    subscription = connect(
-        &store, &AppStore::stateChanged, this, [this](const AppState&) { synchronize(); },
+    m_subscription = connect(
+        &m_store, &AppStore::stateChanged, this, [this](const AppState&) { synchronize(); },
         Qt::QueuedConnection);
 }
 
 FlightPreviewController::~FlightPreviewController() {
-    disconnect(subscription);
-    delete timer;
-    // The window owns the canvas once it is built; either goes before the scene it draws.
-    if (previewWindow)
-        delete previewWindow.data();
-    else
-        delete canvas.data();
+    disconnect(m_subscription);
 }
 
 FlightSceneView& FlightPreviewController::view() const {
-    return *canvas;
+    return *m_canvas;
 }
 
 PreviewWindow* FlightPreviewController::window() const {
-    return previewWindow;
+    return m_previewWindow.get();
 }
 
 // ---- the scene's gestures ----
 
 void FlightPreviewController::installSceneCallbacks() {
     QPointer<FlightPreviewController> self(this);
-    FlightScene& scene = *sceneNode;
+    FlightScene& scene = *m_scene;
     scene.onResize = [self](Size size) {
         if (!self || !(size.width > 0) || !(size.height > 0))
             return;
-        if (size == self->area.size)
+        if (size == self->m_area.size)
             return;
-        self->area = Rect(0, 0, size.width, size.height);
-        self->sceneNode->screenFrame = self->area;
-        self->sky.setScreens({self->area});
+        self->m_area = Rect(0, 0, size.width, size.height);
+        self->m_scene->screenFrame = self->m_area;
+        self->m_world.setScreens({self->m_area});
     };
-    scene.onSelect = [self](QUuid id, bool plane) {
+    scene.onSelect = [self](FlightScene::Object object) {
         if (!self)
             return;
-        if (plane)
-            self->selectPlane(id);
+        if (object.isPlane())
+            self->selectPlane(object.id);
         else
-            self->select(id);
+            self->select(object.id);
     };
     scene.onPlanePress = [self] {
         if (self)
-            self->sky.pausePlane();
+            self->m_world.pausePlane();
     };
     scene.onPlaneRelease = [self] {
         if (self)
-            self->sky.resumePlane();
+            self->m_world.resumePlane();
     };
-    scene.onMenuBegin = [self](QUuid id, bool plane) {
+    scene.onMenuBegin = [self](FlightScene::Object object) {
         if (!self)
             return;
         // Holds the body still while its menu is open.
-        if (plane)
-            self->sky.pausePlane();
+        if (object.isPlane())
+            self->m_world.pausePlane();
         else
-            self->sky.beginDrag(id);
+            self->m_world.beginDrag(object.id);
     };
-    scene.onMenuEnd = [self](QUuid id, bool plane) {
+    scene.onMenuEnd = [self](FlightScene::Object object) {
         if (!self)
             return;
-        if (plane)
-            self->sky.resumePlane();
+        if (object.isPlane())
+            self->m_world.resumePlane();
         else
-            self->sky.endDrag(id);
+            self->m_world.endDrag(object.id);
     };
-    scene.contextActions = [self](QUuid id, bool plane) {
-        return self ? self->contextActions(id, plane) : QList<ContextAction>{};
+    scene.contextActions = [self](FlightScene::Object object) {
+        return self ? self->contextActions(object) : QList<ContextAction>{};
     };
     scene.onGrab = [self](QUuid id) { return self ? self->grab(id) : false; };
     scene.onDrag = [self](QUuid id, Point to) {
         if (self)
-            self->sky.drag(id, to);
+            self->m_world.drag(id, to);
     };
     scene.onDrop = [self](QUuid id) {
         if (self)
-            self->sky.endDrag(id);
+            self->m_world.endDrag(id);
     };
 }
 
 void FlightPreviewController::selectPlane(const QUuid& id) {
-    editor.closeEditor();
+    m_editor.closeEditor();
     releaseSelection();
-    sky.pausePlane();
-    planeEditorOpen = true;
+    m_world.pausePlane();
+    m_planeEditorOpen = true;
     std::optional<QUuid> reminder;
-    if (store.item(id))
+    if (m_store.item(id))
         reminder = id;
-    editor.showReminder(reminder, std::nullopt);
+    m_editor.showReminder(reminder, std::nullopt);
 }
 
 bool FlightPreviewController::grab(const QUuid& id) {
-    if (editor.isShowingDue())
+    if (m_editor.isShowingDue())
         return false;
-    editor.closeEditor();
+    m_editor.closeEditor();
     releaseSelection();
-    return sky.beginDrag(id);
+    return m_world.beginDrag(id);
 }
 
-QList<ContextAction> FlightPreviewController::contextActions(const QUuid& id, bool plane) {
+QList<ContextAction> FlightPreviewController::contextActions(const FlightScene::Object& object) {
+    const QUuid& id = object.id;
     QPointer<FlightPreviewController> self(this);
     const ContextAction showList{QStringLiteral("全部待办…"), [self] {
                                      if (self)
-                                         self->editor.showList();
+                                         self->m_editor.showList();
                                  }};
-    if (plane) {
-        return {ContextAction{QStringLiteral("设置提醒…"),
-                              [self, id] {
-                                  if (self && self->sceneNode->onSelect)
-                                      self->sceneNode->onSelect(id, true);
-                              }},
-                showList};
-    }
-    const ContextAction edit{QStringLiteral("编辑…"), [self, id] {
-                                 if (self && self->sceneNode->onSelect)
-                                     self->sceneNode->onSelect(id, false);
-                             }};
-    const auto body = sky.bodies().constFind(id);
-    if (body == sky.bodies().constEnd())
+    const auto choose = [self, object] {
+        if (self && self->m_scene->onSelect)
+            self->m_scene->onSelect(object);
+    };
+    if (object.isPlane())
+        return {ContextAction{QStringLiteral("设置提醒…"), choose}, showList};
+    const ContextAction edit{QStringLiteral("编辑…"), choose};
+    const auto body = m_world.bodies().constFind(id);
+    if (body == m_world.bodies().constEnd())
         return {edit, showList};
     if (const auto itemId = body->itemId) {
         return {edit,
                 ContextAction{QStringLiteral("标记完成"),
                               [self, itemId] {
                                   if (self)
-                                      self->store.completeItem(*itemId);
+                                      self->m_store.completeItem(*itemId);
                               }},
                 showList};
     }
@@ -196,7 +190,7 @@ QList<ContextAction> FlightPreviewController::contextActions(const QUuid& id, bo
                 ContextAction{QStringLiteral("移除空热气球"),
                               [self, id] {
                                   if (self)
-                                      self->store.removeBalloon(id);
+                                      self->m_store.removeBalloon(id);
                               }},
                 showList};
     }
@@ -206,134 +200,128 @@ QList<ContextAction> FlightPreviewController::contextActions(const QUuid& id, bo
 // ---- following the store ----
 
 void FlightPreviewController::synchronize() {
-    const AppState& state = store.state();
-    const Date now = clock.now();
-    items = SkyResidents::itemsById(state);
-    const SkyResidents::Wanted wanted = SkyResidents::upsertWanted(
-        sky, state, store.activeItems(), items, now, starterAirshipUsed, starterAirshipId);
-    starterAirshipUsed = wanted.starterAirshipUsed;
-    SkyResidents::departUnwanted(sky, residents, wanted.ids);
-    residents = wanted.ids;
+    const AppState& state = m_store.state();
+    const Date now = m_clock.now();
+    m_items = SkyResidents::itemsById(state);
+    const SkyResidents::Wanted wanted =
+        SkyResidents::upsertWanted(m_world, state, m_store.activeItems(), m_items, now,
+                                   m_starterAirshipUsed, m_starterAirshipId);
+    m_starterAirshipUsed = wanted.starterAirshipUsed;
+    SkyResidents::departUnwanted(m_world, m_residents, wanted.ids);
+    m_residents = wanted.ids;
 
     // A plane whose reminder is gone stops; the starter plane has no reminder to lose.
-    if (const auto& plane = sky.plane()) {
-        if (plane->id != starterPlaneId && !items.contains(plane->id))
-            sky.stopPlane();
+    if (const auto& plane = m_world.plane()) {
+        if (plane->id != m_starterPlaneId && !m_items.contains(plane->id))
+            m_world.stopPlane();
     }
     render();
 }
 
 void FlightPreviewController::render() {
     // The view repaints the regions the scene reports as changed.
-    sceneNode->render(sky, items, clock.now(), elapsed);
+    m_scene->render(m_world, m_items, m_clock.now(), m_elapsed);
 }
 
 // ---- selection ----
 
 void FlightPreviewController::select(const QUuid& id) {
-    const auto found = sky.bodies().constFind(id);
-    if (found == sky.bodies().constEnd() || found->isDeparting)
+    const auto found = m_world.bodies().constFind(id);
+    if (found == m_world.bodies().constEnd() || found->isDeparting)
         return;
     const FlightBody body = *found;
-    if (selected)
-        sky.release(*selected);
-    selected = id;
-    openedEditor = false;
+    if (m_selected)
+        m_world.release(*m_selected);
+    m_selected = id;
+    m_openedEditor = false;
 
-    const double insetX = std::min(area.width() / 3, recallInset);
-    const double insetY = std::min(area.height() / 3, recallInset);
-    const Point target{std::clamp(body.position.x, area.minX() + insetX, area.maxX() - insetX),
-                       std::clamp(body.position.y, area.minY() + insetY, area.maxY() - insetY)};
+    const double insetX = std::min(m_area.width() / 3, recallInset);
+    const double insetY = std::min(m_area.height() / 3, recallInset);
+    const Point target{std::clamp(body.position.x, m_area.minX() + insetX, m_area.maxX() - insetX),
+                       std::clamp(body.position.y, m_area.minY() + insetY, m_area.maxY() - insetY)};
     const bool balloon = body.kind == FlightKind::balloon;
     if (balloon)
-        sky.recall(id, target, recalledBalloonScale);
+        m_world.recall(id, target, recalledBalloonScale);
     else
-        sky.recall(id, body.position, body.scale); // an airship stops where it is
+        m_world.recall(id, body.position, body.scale); // an airship stops where it is
 
     const std::optional<QUuid> itemId = body.itemId;
-    pendingEditor = [this, id, target, balloon, itemId] {
+    m_pendingEditor = [this, id, target, balloon, itemId] {
         const Point near = screenPoint(target);
         if (balloon)
-            editor.showTodo(id, near);
+            m_editor.showTodo(id, near);
         else
-            editor.showLongTerm(itemId, near);
-        openedEditor = editor.isEditorVisible();
+            m_editor.showLongTerm(itemId, near);
+        m_openedEditor = m_editor.isEditorVisible();
     };
 }
 
 void FlightPreviewController::releaseSelection() {
-    if (selected)
-        sky.release(*selected);
-    selected.reset();
-    pendingEditor = nullptr;
-    openedEditor = false;
+    if (m_selected)
+        m_world.release(*m_selected);
+    m_selected.reset();
+    m_pendingEditor = nullptr;
+    m_openedEditor = false;
 }
 
 Point FlightPreviewController::screenPoint(Point scenePoint) const {
-    if (!previewWindow || !canvas)
-        return pointer.location();
+    if (!m_previewWindow || !m_canvas)
+        return m_pointer.location();
     // Scene points run upwards from the canvas's lower-left corner.
-    const QPointF local(scenePoint.x - area.minX(),
-                        canvas->height() - (scenePoint.y - area.minY()));
-    return screens.geometry().toGlobal(canvas->mapToGlobal(local));
+    const QPointF local(scenePoint.x - m_area.minX(),
+                        m_canvas->height() - (scenePoint.y - m_area.minY()));
+    return m_screens.geometry().toGlobal(m_canvas->mapToGlobal(local));
 }
 
 // ---- the frame loop ----
 
 void FlightPreviewController::startAnimation() {
-    if (timer)
+    if (m_timer.isActive())
         return;
-    lastTick = clock.uptime(); // the first step after a pause stays small
-    timer = new QTimer(this);
-    timer->setTimerType(Qt::PreciseTimer);
-    timer->setInterval(std::chrono::milliseconds(int(frameInterval * 1000)));
-    connect(timer, &QTimer::timeout, this, &FlightPreviewController::tick);
-    timer->start();
+    m_lastTick = m_clock.uptime(); // the first step after a pause stays small
+    m_timer.start();
 }
 
 void FlightPreviewController::stopAnimation() {
     // Without frames the view has nothing new to paint: stopping the timer pauses it.
-    if (timer) {
-        timer->stop();
-        timer->deleteLater(); // it may be the timer whose firing got us here
-        timer = nullptr;
-    }
+    m_timer.stop();
 }
 
 void FlightPreviewController::tick() {
-    if (planeEditorOpen && !editor.isEditorVisible()) {
-        sky.resumePlane();
-        planeEditorOpen = false;
+    if (m_planeEditorOpen && !m_editor.isEditorVisible()) {
+        m_world.resumePlane();
+        m_planeEditorOpen = false;
     }
-    const double now = clock.uptime();
-    const double dt = std::min(now - lastTick, maximumStep);
-    lastTick = now;
-    elapsed += dt;
-    ++frames;
+    const double now = m_clock.uptime();
+    const double dt = std::min(now - m_lastTick, maximumStep);
+    m_lastTick = now;
+    m_elapsed += dt;
+    ++m_frames;
     // A paused sky stands still, except that a recall must still arrive.
-    if (!store.state().isPaused || selected)
-        sky.update(dt, elapsed);
+    if (!m_store.state().isPaused || m_selected)
+        m_world.update(dt, m_elapsed);
     render();
 
-    if (selected) {
-        const auto body = sky.bodies().constFind(*selected);
-        if (body != sky.bodies().constEnd() && body->recallProgress >= 1 && pendingEditor) {
-            const auto open = std::move(pendingEditor);
-            pendingEditor = nullptr;
+    if (m_selected) {
+        const auto body = m_world.bodies().constFind(*m_selected);
+        if (body != m_world.bodies().constEnd() && body->recallProgress >= 1 && m_pendingEditor) {
+            const auto open = std::move(m_pendingEditor);
+            m_pendingEditor = nullptr;
             open();
         }
     }
-    if (selected && openedEditor && !editor.isEditorVisible()) {
-        sky.release(*selected);
-        selected.reset();
-        openedEditor = false;
+    if (m_selected && m_openedEditor && !m_editor.isEditorVisible()) {
+        m_world.release(*m_selected);
+        m_selected.reset();
+        m_openedEditor = false;
     }
 }
 
 // ---- the window ----
 
 void FlightPreviewController::buildWindow() {
-    auto* window = new PreviewWindow(canvas, allowsDesktop);
+    m_previewWindow = std::make_unique<PreviewWindow>(m_looseCanvas.release(), allowsDesktop);
+    PreviewWindow* window = m_previewWindow.get();
     connect(window, &PreviewWindow::startDesktopRequested, this,
             &FlightPreviewController::startDesktopRequested);
     connect(window, &PreviewWindow::closing, this, &FlightPreviewController::windowWillClose);
@@ -344,12 +332,11 @@ void FlightPreviewController::buildWindow() {
             startAnimation();
     });
     connect(window, &PreviewWindow::exposedChanged, this, [this](bool exposed) {
-        if (exposed && previewWindow)
+        if (exposed && m_previewWindow)
             startAnimation();
         else
             stopAnimation();
     });
-    previewWindow = window;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), window->size());
         frame.moveCenter(screen->availableGeometry().center());
@@ -358,35 +345,35 @@ void FlightPreviewController::buildWindow() {
 }
 
 void FlightPreviewController::show() {
-    if (!previewWindow)
+    if (!m_previewWindow)
         buildWindow();
-    if (previewWindow->isMinimized())
-        previewWindow->showNormal();
-    WindowActivation::bringToFront(*previewWindow);
+    if (m_previewWindow->isMinimized())
+        m_previewWindow->showNormal();
+    WindowActivation::bringToFront(*m_previewWindow);
 
-    if (!starterPlaneShown) {
-        starterPlaneShown = true;
-        sky.startPlane(starterPlaneId, starterPlaneTitle(), area);
+    if (!m_starterPlaneShown) {
+        m_starterPlaneShown = true;
+        m_world.startPlane(m_starterPlaneId, starterPlaneTitle(), m_area);
     }
     startAnimation();
 }
 
 void FlightPreviewController::hide() {
-    sceneNode->cancelPointerGesture();
+    m_scene->cancelPointerGesture();
     stopAnimation();
-    if (previewWindow)
-        previewWindow->hide();
+    if (m_previewWindow)
+        m_previewWindow->hide();
 }
 
 void FlightPreviewController::stop() {
     stopAnimation();
-    disconnect(subscription);
-    if (previewWindow)
-        previewWindow->close();
+    disconnect(m_subscription);
+    if (m_previewWindow)
+        m_previewWindow->close();
 }
 
 void FlightPreviewController::windowWillClose() {
-    sceneNode->cancelPointerGesture();
+    m_scene->cancelPointerGesture();
     releaseSelection();
     stopAnimation();
 }
@@ -395,12 +382,12 @@ void FlightPreviewController::windowWillClose() {
 
 void FlightPreviewController::recallItem(const QUuid& id) {
     show();
-    const auto item = store.item(id);
+    const auto item = m_store.item(id);
     if (item && item->kind == ItemKind::reminder) {
-        editor.showReminder(id, std::nullopt);
+        m_editor.showReminder(id, std::nullopt);
         return;
     }
-    for (const BalloonSlot& slot : store.state().slots) {
+    for (const BalloonSlot& slot : m_store.state().slots) {
         if (slot.itemId == id) {
             select(slot.id);
             return;
@@ -410,21 +397,21 @@ void FlightPreviewController::recallItem(const QUuid& id) {
 }
 
 void FlightPreviewController::previewReminder(const QUuid& id) {
-    const auto item = store.item(id);
+    const auto item = m_store.item(id);
     if (!item || item->kind != ItemKind::reminder)
         return;
     show();
-    sky.stopPlane();
-    sky.startPlane(id, item->title, area);
+    m_world.stopPlane();
+    m_world.startPlane(id, item->title, m_area);
 }
 
 void FlightPreviewController::reminderSaved(const QUuid& id) {
-    if (!planeEditorOpen)
+    if (!m_planeEditorOpen)
         return;
-    const auto item = store.item(id);
+    const auto item = m_store.item(id);
     if (!item)
         return;
-    sky.updatePlane(id, item->title);
+    m_world.updatePlane(id, item->title);
     if (!item->isEnabled)
-        sky.stopPlane();
+        m_world.stopPlane();
 }

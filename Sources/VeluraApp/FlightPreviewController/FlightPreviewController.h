@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FlightScene/FlightScene.h"
 #include "Models/TaskItem.h"
 #include "World/FlightWorld.h"
 #include "World/Geometry.h"
@@ -9,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QUuid>
 
 #include <functional>
@@ -24,7 +26,6 @@ class FlightSceneView;
 class Pointer;
 class PreviewWindow;
 class QJsonObject;
-class QTimer;
 class Screens;
 struct ContextAction;
 
@@ -64,19 +65,19 @@ public:
     std::function<void(const QString&)> log;
 
     // Read access for the shell and for tests.
-    const FlightWorld& world() const { return sky; }
-    FlightScene& scene() const { return *sceneNode; }
+    const FlightWorld& world() const { return m_world; }
+    FlightScene& scene() const { return *m_scene; }
     FlightSceneView& view() const;
     PreviewWindow* window() const;
-    Rect bounds() const { return area; }
-    bool isAnimating() const { return timer != nullptr; }
-    std::int64_t renderedFrames() const { return frames; }
-    double animationClock() const { return elapsed; }
-    std::optional<QUuid> selection() const { return selected; }
-    const QSet<QUuid>& residentIds() const { return residents; }
-    QUuid demoAirshipId() const { return starterAirshipId; }
-    QUuid starterPlaneIdentifier() const { return starterPlaneId; }
-    bool isPlaneEditorOpen() const { return planeEditorOpen; }
+    Rect bounds() const { return m_area; }
+    bool isAnimating() const { return m_timer.isActive(); }
+    std::int64_t renderedFrames() const { return m_frames; }
+    double animationClock() const { return m_elapsed; }
+    std::optional<QUuid> selection() const { return m_selected; }
+    const QSet<QUuid>& residentIds() const { return m_residents; }
+    QUuid demoAirshipId() const { return m_starterAirshipId; }
+    QUuid starterPlaneIdentifier() const { return m_starterPlaneId; }
+    bool isPlaneEditorOpen() const { return m_planeEditorOpen; }
 
 Q_SIGNALS:
     // The window's start-desktop button was pressed.
@@ -95,33 +96,36 @@ private:
     Point screenPoint(Point scenePoint) const;
     void selectPlane(const QUuid& id);
     bool grab(const QUuid& id);
-    QList<ContextAction> contextActions(const QUuid& id, bool plane);
+    QList<ContextAction> contextActions(const FlightScene::Object& object);
 
-    AppStore& store;
-    EditorCoordinator& editor;
-    const Screens& screens;
-    const Pointer& pointer;
-    const Clock& clock;
+    AppStore& m_store;
+    EditorCoordinator& m_editor;
+    const Screens& m_screens;
+    const Pointer& m_pointer;
+    const Clock& m_clock;
 
-    FlightWorld sky;
-    Rect area;
-    std::unique_ptr<FlightArt> art;
-    std::unique_ptr<FlightScene> sceneNode;
-    QPointer<FlightSceneView> canvas;
-    QPointer<PreviewWindow> previewWindow;
-    QTimer* timer = nullptr;
-    QMetaObject::Connection subscription;
-    QSet<QUuid> residents;
-    QHash<QUuid, TaskItem> items;
-    std::optional<QUuid> selected;
-    std::function<void()> pendingEditor;
-    bool openedEditor = false;
-    double elapsed = 0;
-    double lastTick = 0;
-    std::int64_t frames = 0;
-    QUuid starterAirshipId;
-    QUuid starterPlaneId;
-    bool starterAirshipUsed = false;
-    bool starterPlaneShown = false;
-    bool planeEditorOpen = false;
+    FlightWorld m_world;
+    Rect m_area;
+    std::unique_ptr<FlightArt> m_art;
+    std::unique_ptr<FlightScene> m_scene;
+    // Declared after the scene so that they go before it. The canvas is ours until the window is
+    // built; from then on the window holds it as a child widget.
+    std::unique_ptr<FlightSceneView> m_looseCanvas;
+    FlightSceneView* m_canvas = nullptr;
+    std::unique_ptr<PreviewWindow> m_previewWindow;
+    QTimer m_timer;
+    QMetaObject::Connection m_subscription;
+    QSet<QUuid> m_residents;
+    QHash<QUuid, TaskItem> m_items;
+    std::optional<QUuid> m_selected;
+    std::function<void()> m_pendingEditor;
+    bool m_openedEditor = false;
+    double m_elapsed = 0;
+    double m_lastTick = 0;
+    std::int64_t m_frames = 0;
+    QUuid m_starterAirshipId;
+    QUuid m_starterPlaneId;
+    bool m_starterAirshipUsed = false;
+    bool m_starterPlaneShown = false;
+    bool m_planeEditorOpen = false;
 };

@@ -13,20 +13,20 @@
 using SkyExportFiles::makeParentFolder;
 
 QJsonObject FlightPreviewController::diagnostics() const {
-    const auto& plane = sky.plane();
+    const auto& plane = m_world.plane();
     QJsonObject object;
-    object.insert(QStringLiteral("animationRunning"), timer != nullptr);
+    object.insert(QStringLiteral("animationRunning"), m_timer.isActive());
     object.insert(QStringLiteral("desktopOverlay"), false);
     object.insert(QStringLiteral("mode"), QStringLiteral("windowPreview"));
     object.insert(QStringLiteral("planeFlying"), plane.has_value());
     object.insert(QStringLiteral("planePaused"), plane ? plane->isPaused : false);
     object.insert(QStringLiteral("planeX"), plane ? QJsonValue(plane->position.x) : QJsonValue(0));
     object.insert(QStringLiteral("planeY"), plane ? QJsonValue(plane->position.y) : QJsonValue(0));
-    object.insert(QStringLiteral("renderedFrames"), qint64(frames));
-    object.insert(QStringLiteral("residentCount"), qint64(residents.size()));
+    object.insert(QStringLiteral("renderedFrames"), qint64(m_frames));
+    object.insert(QStringLiteral("residentCount"), qint64(m_residents.size()));
     // A minimised window is still "visible" to Qt, but nobody can see it.
-    object.insert(QStringLiteral("visible"),
-                  previewWindow && previewWindow->isVisible() && !previewWindow->isMinimized());
+    object.insert(QStringLiteral("visible"), m_previewWindow && m_previewWindow->isVisible() &&
+                                                 !m_previewWindow->isMinimized());
     // An ordinary window: the normal level.
     object.insert(QStringLiteral("windowLevel"), 0);
     return object;
@@ -42,9 +42,9 @@ void FlightPreviewController::writeDiagnostics(const QString& path) {
 }
 
 void FlightPreviewController::snapshot(const QString& path) {
-    if (!canvas)
+    if (!m_canvas)
         return;
-    const QImage image = canvas->snapshotImage();
+    const QImage image = m_canvas->snapshotImage();
     if (image.isNull())
         return;
     // Encoded first, so a failed encoding leaves no folder behind.

@@ -86,17 +86,17 @@ void PreviewWindow::paintEvent(QPaintEvent*) {
 void PreviewWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The native window exists from the first show on; exposure is reported by it.
-    if (QWindow* native = windowHandle(); native && native != watchedWindow) {
-        if (watchedWindow)
-            watchedWindow->removeEventFilter(this);
-        watchedWindow = native;
+    if (QWindow* native = windowHandle(); native && native != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = native;
         native->installEventFilter(this);
     }
 }
 
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == watchedWindow && event->type() == QEvent::Expose)
-        Q_EMIT exposedChanged(watchedWindow->isExposed());
+    if (watched == m_watchedWindow && event->type() == QEvent::Expose)
+        Q_EMIT exposedChanged(m_watchedWindow->isExposed());
     return QWidget::eventFilter(watched, event);
 }
 
@@ -105,9 +105,9 @@ void PreviewWindow::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange)
         return;
     const bool now = isMinimized();
-    if (now == minimized)
+    if (now == m_minimized)
         return;
-    minimized = now;
+    m_minimized = now;
     Q_EMIT minimizedChanged(now);
 }
 

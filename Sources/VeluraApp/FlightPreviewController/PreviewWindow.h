@@ -35,6 +35,6 @@ private:
     QWidget* buildHeader();
     QWidget* buildStartRow();
 
-    QWindow* watchedWindow = nullptr;
-    bool minimized = false;
+    QWindow* m_watchedWindow = nullptr;
+    bool m_minimized = false;
 };

@@ -48,27 +48,27 @@ QByteArray makeMask(const QImage& thumbnail) {
 } // namespace
 
 FlightArt::FlightArt(QString folder)
-    : artFolder(std::move(folder)) {}
+    : m_folder(std::move(folder)) {}
 
 std::optional<QImage> FlightArt::texture(const QString& name) {
-    if (const auto found = textures.constFind(name); found != textures.constEnd())
+    if (const auto found = m_textures.constFind(name); found != m_textures.constEnd())
         return *found;
-    const QString path = artFolder + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QString path = m_folder + QLatin1Char('/') + name + QStringLiteral(".png");
     if (!QFile::exists(path))
         return std::nullopt;
     const std::optional<QImage> thumbnail = readThumbnail(path);
     if (!thumbnail)
         return std::nullopt;
-    textures.insert(name, *thumbnail);
-    masks.insert(name, makeMask(*thumbnail));
+    m_textures.insert(name, *thumbnail);
+    m_masks.insert(name, makeMask(*thumbnail));
     return thumbnail;
 }
 
 bool FlightArt::contains(const QString& name, Point point, Size size) const {
     if (!(size.width > 0) || !(size.height > 0))
         return false;
-    const auto found = masks.constFind(name);
-    if (found == masks.constEnd())
+    const auto found = m_masks.constFind(name);
+    if (found == m_masks.constEnd())
         return false;
     const double u = point.x / size.width + 0.5;
     const double v = point.y / size.height + 0.5;
@@ -80,8 +80,8 @@ bool FlightArt::contains(const QString& name, Point point, Size size) const {
 }
 
 std::optional<QByteArray> FlightArt::mask(const QString& name) const {
-    const auto found = masks.constFind(name);
-    if (found == masks.constEnd())
+    const auto found = m_masks.constFind(name);
+    if (found == m_masks.constEnd())
         return std::nullopt;
     return *found;
 }

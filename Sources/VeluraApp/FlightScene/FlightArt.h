@@ -33,10 +33,10 @@ public:
     // The mask of a loaded name: 256 rows of 256 alpha bytes, row 0 the artwork's bottom.
     std::optional<QByteArray> mask(const QString& name) const;
 
-    const QString& folder() const { return artFolder; }
+    const QString& folder() const { return m_folder; }
 
 private:
-    QString artFolder;
-    QHash<QString, QImage> textures;
-    QHash<QString, QByteArray> masks;
+    QString m_folder;
+    QHash<QString, QImage> m_textures;
+    QHash<QString, QByteArray> m_masks;
 };

@@ -47,7 +47,7 @@ FlightScene::~FlightScene() = default;
 std::optional<FlightScene::Object> FlightScene::pressedObject() const {
     if (!press)
         return std::nullopt;
-    return Object{press->id, press->plane};
+    return press;
 }
 
 void FlightScene::render(const FlightWorld& world, const QHash<QUuid, TaskItem>& items, Date now,
@@ -359,20 +359,20 @@ std::optional<FlightScene::Object> FlightScene::hitObject(Point global) const {
         };
         if (hits(airplaneNode, QStringLiteral("airplane")) ||
             hits(bannerNode, QStringLiteral("ribbon")))
-            return Object{*shownPlaneId, true};
+            return Object{*shownPlaneId, ObjectKind::plane};
     }
     if (!best)
         return std::nullopt;
-    return Object{best->id, false};
+    return Object{best->id, ObjectKind::body};
 }
 
 void FlightScene::cancelPointerGesture() {
-    const std::optional<Press> ended = press;
+    const std::optional<Object> ended = press;
     press.reset();
     moved = false;
     if (!ended)
         return;
-    if (ended->plane)
+    if (ended->isPlane())
         fire(onPlaneRelease);
     else
         fire(onDrop, ended->id);
@@ -389,7 +389,8 @@ void FlightScene::mouseDown(Point at, bool control) {
     }
     // A press still recorded lost its release: end it before the new one begins.
     cancelPointerGesture();
-    const auto [id, isPlane] = *hit;
+    const QUuid id = hit->id;
+    const bool isPlane = hit->isPlane();
     if (isPlane) {
         fire(onPlanePress);
     } else {
@@ -397,7 +398,7 @@ void FlightScene::mouseDown(Point at, bool control) {
         if (!grab || !grab(id))
             return;
     }
-    press = Press{id, isPlane};
+    press = *hit;
     pressPoint = at;
     moved = false;
     grabOffset = Vector{};
@@ -412,7 +413,7 @@ void FlightScene::mouseDragged(Point at) {
         return;
     if (distance(at, pressPoint) >= dragThreshold)
         moved = true;
-    if (moved && !press->plane)
+    if (moved && !press->isPlane())
         fire(onDrag, press->id,
              Point{at.x + screenFrame.origin.x, at.y + screenFrame.origin.y} + grabOffset);
 }
@@ -421,10 +422,10 @@ void FlightScene::mouseUp(Point) {
     if (!press)
         return;
     const bool wasMoved = moved;
-    const Press ended = *press;
+    const Object ended = *press;
     cancelPointerGesture();
-    if (!wasMoved || ended.plane)
-        fire(onSelect, ended.id, ended.plane);
+    if (!wasMoved || ended.isPlane())
+        fire(onSelect, ended);
 }
 
 void FlightScene::rightMouseDown(Point at) {
@@ -452,15 +453,13 @@ void FlightScene::showContextMenu(Point at) {
         target = hitObject(Point{at.x + screenFrame.origin.x, at.y + screenFrame.origin.y});
     if (!target)
         return;
-    const auto [id, isPlane] = *target;
     const auto entriesFor = contextActions;
-    const QList<ContextAction> entries =
-        entriesFor ? entriesFor(id, isPlane) : QList<ContextAction>();
+    const QList<ContextAction> entries = entriesFor ? entriesFor(*target) : QList<ContextAction>();
     if (entries.isEmpty())
         return;
 
     cancelPointerGesture();
-    fire(onMenuBegin, id, isPlane);
+    fire(onMenuBegin, *target);
     QStringList titles;
     for (const ContextAction& entry : entries)
         titles.append(entry.title);
@@ -468,7 +467,7 @@ void FlightScene::showContextMenu(Point at) {
     const auto popUp = popUpMenu;
     if (popUp)
         menuChoice = popUp(titles, at);
-    fire(onMenuEnd, id, isPlane);
+    fire(onMenuEnd, *target);
     if (menuChoice && *menuChoice >= 0 && *menuChoice < entries.size()) {
         const ContextAction& chosen = entries[*menuChoice];
         if (chosen.action)

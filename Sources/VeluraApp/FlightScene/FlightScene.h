@@ -46,8 +46,15 @@ public:
     // Nodes turned again per frame only because their rotation changed.
     static constexpr int turnsPerFrame = 6;
 
-    // The object under a point: its id and whether it is the reminder plane.
-    using Object = std::pair<QUuid, bool>;
+    // What a pointer can land on: a flying body (balloon or airship) or the reminder plane.
+    enum class ObjectKind { body, plane };
+    struct Object {
+        QUuid id;
+        ObjectKind kind = ObjectKind::body;
+
+        bool isPlane() const { return kind == ObjectKind::plane; }
+        friend bool operator==(const Object&, const Object&) = default;
+    };
 
     FlightScene(Size size, FlightArt& art);
     ~FlightScene();
@@ -57,15 +64,15 @@ public:
     Rect screenFrame;
 
     std::function<void(Size)> onResize;
-    std::function<void(QUuid, bool)> onSelect;
+    std::function<void(Object)> onSelect;
     std::function<bool(QUuid)> onGrab;
     std::function<void(QUuid, Point)> onDrag;
     std::function<void(QUuid)> onDrop;
     std::function<void()> onPlanePress;
     std::function<void()> onPlaneRelease;
-    std::function<void(QUuid, bool)> onMenuBegin;
-    std::function<void(QUuid, bool)> onMenuEnd;
-    std::function<QList<ContextAction>(QUuid, bool)> contextActions;
+    std::function<void(Object)> onMenuBegin;
+    std::function<void(Object)> onMenuEnd;
+    std::function<QList<ContextAction>(Object)> contextActions;
 
     // Set by the view showing the scene: pops up a menu of `titles` at a scene point and returns
     // the chosen index once it has closed. Without it the scene is not shown and opens no menus.
@@ -117,11 +124,6 @@ public:
     bool hasMoved() const { return moved; }
 
 private:
-    struct Press {
-        QUuid id;
-        bool plane = false;
-    };
-
     // One thing to draw, in the order of drawing; no node: the plane or the ring.
     struct Layer {
         double z;
@@ -141,7 +143,7 @@ private:
     Size sceneSize;
     double pixelRatio = 1;
 
-    std::optional<Press> press;
+    std::optional<Object> press;
     Point pressPoint;
     Vector grabOffset;
     bool moved = false;

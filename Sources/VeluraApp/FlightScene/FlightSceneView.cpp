@@ -21,16 +21,16 @@ Point scenePoint(const QPointF& position, const QWidget& widget) {
 
 FlightSceneView::FlightSceneView(FlightScene& scene, QWidget* parent)
     : QWidget(parent)
-    , flightScene(scene) {
+    , m_scene(scene) {
     resize(static_cast<int>(scene.size().width), static_cast<int>(scene.size().height));
     // The right button opens the scene's own menus, never a parent's.
     setContextMenuPolicy(Qt::PreventContextMenu);
     QPointer<FlightSceneView> self(this);
-    flightScene.onNeedsDisplay = [self](const QRegion& region) {
+    m_scene.onNeedsDisplay = [self](const QRegion& region) {
         if (self)
             self->update(region);
     };
-    flightScene.popUpMenu = [self](const QStringList& titles, Point at) -> std::optional<int> {
+    m_scene.popUpMenu = [self](const QStringList& titles, Point at) -> std::optional<int> {
         if (!self)
             return std::nullopt;
         QMenu menu(self);
@@ -46,8 +46,8 @@ FlightSceneView::FlightSceneView(FlightScene& scene, QWidget* parent)
 }
 
 FlightSceneView::~FlightSceneView() {
-    flightScene.onNeedsDisplay = nullptr;
-    flightScene.popUpMenu = nullptr;
+    m_scene.onNeedsDisplay = nullptr;
+    m_scene.popUpMenu = nullptr;
 }
 
 QImage FlightSceneView::snapshotImage() const {
@@ -57,47 +57,47 @@ QImage FlightSceneView::snapshotImage() const {
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    flightScene.paint(painter, rect());
+    m_scene.paint(painter, rect());
     return image;
 }
 
 void FlightSceneView::paintEvent(QPaintEvent* event) {
-    flightScene.setDevicePixelRatio(devicePixelRatioF());
+    m_scene.setDevicePixelRatio(devicePixelRatioF());
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    flightScene.paint(painter, event->rect());
+    m_scene.paint(painter, event->rect());
 }
 
 void FlightSceneView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    flightScene.didChangeSize(Size{static_cast<double>(width()), static_cast<double>(height())});
+    m_scene.didChangeSize(Size{static_cast<double>(width()), static_cast<double>(height())});
     update();
 }
 
 void FlightSceneView::mousePressEvent(QMouseEvent* event) {
     const Point at = scenePoint(event->position(), *this);
     if (event->button() == Qt::LeftButton)
-        flightScene.mouseDown(at, event->modifiers().testFlag(Qt::ControlModifier));
+        m_scene.mouseDown(at, event->modifiers().testFlag(Qt::ControlModifier));
     else if (event->button() == Qt::RightButton)
-        flightScene.rightMouseDown(at);
+        m_scene.rightMouseDown(at);
     event->accept();
 }
 
 void FlightSceneView::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons().testFlag(Qt::LeftButton))
-        flightScene.mouseDragged(scenePoint(event->position(), *this));
+        m_scene.mouseDragged(scenePoint(event->position(), *this));
     event->accept();
 }
 
 void FlightSceneView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        flightScene.mouseUp(scenePoint(event->position(), *this));
+        m_scene.mouseUp(scenePoint(event->position(), *this));
     event->accept();
 }
 
 void FlightSceneView::wheelEvent(QWheelEvent* event) {
     const QPoint pixels = event->pixelDelta();
-    flightScene.scrollWheel(scenePoint(event->position(), *this), pixels.x(), pixels.y(),
-                            !pixels.isNull());
+    m_scene.scrollWheel(scenePoint(event->position(), *this), pixels.x(), pixels.y(),
+                        !pixels.isNull());
     event->accept();
 }

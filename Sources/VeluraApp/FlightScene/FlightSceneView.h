@@ -13,7 +13,7 @@ public:
     explicit FlightSceneView(FlightScene& scene, QWidget* parent = nullptr);
     ~FlightSceneView() override;
 
-    FlightScene& scene() const { return flightScene; }
+    FlightScene& scene() const { return m_scene; }
 
     // The scene as drawn now, at the widget's device pixel ratio, on a transparent background.
     QImage snapshotImage() const;
@@ -27,5 +27,5 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    FlightScene& flightScene;
+    FlightScene& m_scene;
 };

@@ -114,11 +114,10 @@ OverlayController::OverlayController(AppStore& store, EditorCoordinator& editor,
 
 OverlayController::~OverlayController() {
     stop();
-    // Their scenes draw with our artwork: they go now, not whenever the event loop runs again.
-    for (const QPointer<SkyPanel>& panel : std::as_const(m_closedPanels))
-        delete panel.data();
-    for (const QPointer<SkyPanel>& panel : std::as_const(m_heldPanels))
-        delete panel.data();
+    // The panels go with our members, now rather than whenever the event loop runs again, and
+    // without telling a half-destroyed owner.
+    for (const std::unique_ptr<SkyPanel>& panel : m_panels)
+        panel->disconnect(this);
 }
 
 // ---- on and off ----

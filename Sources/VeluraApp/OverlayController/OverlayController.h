@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FlightScene/FlightScene.h"
 #include "GlassTheme/RefusalAlert.h"
 #include "Models/Date.h"
 #include "Models/TaskItem.h"
@@ -138,12 +139,12 @@ private:
 
     // Following the store, selection and the scenes' gestures (OverlaySelection.cpp).
     void synchronize();
-    void select(const QUuid& id, bool isPlane);
-    QList<ContextAction> menuActions(const QUuid& id, bool plane);
+    void select(const FlightScene::Object& object);
+    QList<ContextAction> menuActions(const FlightScene::Object& object);
     void planePressed(const QPointer<SkyPanel>& panel);
     void planeReleased();
-    void menuBegan(const QUuid& id, bool isPlane);
-    void menuEnded(const QUuid& id, bool isPlane);
+    void menuBegan(const FlightScene::Object& object);
+    void menuEnded(const FlightScene::Object& object);
     bool grab(const QUuid& id, const QPointer<SkyPanel>& panel);
     void dragged(const QUuid& id, Point to);
     void dropped(const QUuid& id);
@@ -164,6 +165,9 @@ private:
     bool m_desktopEnabled = false;
     FlightWorld m_world;
     std::unique_ptr<FlightArt> m_art;
+    // Every panel built and not yet gone (a deferred deletion takes it out); declared after the
+    // artwork their scenes draw with, so that at the end they go first.
+    std::vector<std::unique_ptr<SkyPanel>> m_panels;
     std::vector<Surface> m_surfaces;
     QTimer* m_animation = nullptr;
     QTimer* m_scheduler = nullptr;
@@ -197,9 +201,8 @@ private:
     std::int64_t m_renderedFrames = 0;
     std::deque<double> m_renderMilliseconds;
 
-    bool m_rebuildQueued = false;             // screen changes of one event-loop turn rebuild once
-    QList<QPointer<SkyPanel>> m_closedPanels; // closed, waiting for their deferred deletion
-    QList<QPointer<SkyPanel>> m_heldPanels;   // closed while a menu was open, not yet deleted
+    bool m_rebuildQueued = false;           // screen changes of one event-loop turn rebuild once
+    QList<QPointer<SkyPanel>> m_heldPanels; // closed while a menu was open, not yet deleted
     int m_openMenus = 0;
     bool m_stopped = false; // stop() is final: nothing brings the panels or the frames back
 };

@@ -12,6 +12,7 @@
 #include "Scheduling/Calendar.h"
 #include "Scheduling/ScheduleEngine.h"
 #include "Time/Clock.h"
+#include "World/FlightKind.h"
 
 #include <QTimer>
 
@@ -21,9 +22,8 @@ namespace {
 // Reminder times further back than this are never flown: a stalled or suspended process does
 // not send a burst of planes when it comes back.
 constexpr double reminderLookBack = 2;
-// A due balloon is drawn this share of the visible width wide; it is this wide at scale 1.
+// A due balloon is drawn this share of the visible width wide.
 constexpr double dueWidthShare = 0.8;
-constexpr double balloonWidth = 220;
 // It comes to the middle of the visible frame, raised by this share of its height.
 constexpr double dueRaise = 0.1;
 } // namespace
@@ -108,7 +108,8 @@ void OverlayController::presentDue(const TaskItem& item, const Surface& surface)
     m_dueId = item.id;
     m_selectionScreenId = surface.screen.number;
     const Point target{frame.midX(), frame.midY() + dueRaise * frame.size.height};
-    m_world.recall(slotId, target, dueWidthShare * frame.size.width / balloonWidth);
+    m_world.recall(slotId, target,
+                   dueWidthShare * frame.size.width / baseSize(FlightKind::balloon).width);
 
     QPointer<OverlayController> self(this);
     const QUuid itemId = item.id;

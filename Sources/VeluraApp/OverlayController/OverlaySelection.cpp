@@ -87,10 +87,11 @@ void OverlayController::synchronize() {
 
 // ---- selection ----
 
-void OverlayController::select(const QUuid& id, bool isPlane) {
+void OverlayController::select(const FlightScene::Object& object) {
+    const QUuid& id = object.id;
     if (m_store.state().isPaused || m_editor.isShowingDue())
         return;
-    if (isPlane) {
+    if (object.isPlane()) {
         m_editor.closeEditor();
         releaseSelection();
         m_world.pausePlane();
@@ -163,23 +164,23 @@ void OverlayController::planeReleased() {
     refreshPointerPassThrough();
 }
 
-void OverlayController::menuBegan(const QUuid& id, bool isPlane) {
+void OverlayController::menuBegan(const FlightScene::Object& object) {
     ++m_openMenus;
     m_editor.closeEditor();
     releaseSelection();
     // Holds the object still while its menu is open.
-    if (isPlane)
+    if (object.isPlane())
         m_world.pausePlane();
     else
-        m_world.beginDrag(id);
+        m_world.beginDrag(object.id);
 }
 
-void OverlayController::menuEnded(const QUuid& id, bool isPlane) {
+void OverlayController::menuEnded(const FlightScene::Object& object) {
     m_openMenus = std::max(m_openMenus - 1, 0);
-    if (isPlane)
+    if (object.isPlane())
         m_world.resumePlane();
     else
-        m_world.endDrag(id);
+        m_world.endDrag(object.id);
     // Outside the menu's loop now: panels closed meanwhile go once this mouse event is done.
     deleteClosedPanels();
 }
@@ -223,20 +224,15 @@ void OverlayController::dropped(const QUuid& id) {
     refreshPointerPassThrough();
 }
 
-QList<ContextAction> OverlayController::menuActions(const QUuid& id, bool plane) {
+QList<ContextAction> OverlayController::menuActions(const FlightScene::Object& object) {
+    const QUuid& id = object.id;
     QPointer<OverlayController> self(this);
     QList<ContextAction> entries;
-    if (plane) {
-        entries.append({QStringLiteral("设置提醒…"), [self, id] {
-                            if (self)
-                                self->select(id, true);
-                        }});
-    } else {
-        entries.append({QStringLiteral("编辑…"), [self, id] {
-                            if (self)
-                                self->select(id, false);
-                        }});
-    }
+    entries.append(
+        {object.isPlane() ? QStringLiteral("设置提醒…") : QStringLiteral("编辑…"), [self, object] {
+             if (self)
+                 self->select(object);
+         }});
     if (const auto body = m_world.bodies().constFind(id); body != m_world.bodies().cend()) {
         if (const std::optional<QUuid> itemId = body->itemId) {
             entries.append({QStringLiteral("标记完成"), [self, itemId] {
@@ -267,11 +263,11 @@ void OverlayController::recallItem(const QUuid& id) {
     }
     for (const BalloonSlot& slot : m_store.state().slots) {
         if (slot.itemId == id) {
-            select(slot.id, false);
+            select({slot.id, FlightScene::ObjectKind::body});
             return;
         }
     }
-    select(id, false); // an airship's body id is its item's id
+    select({id, FlightScene::ObjectKind::body}); // an airship's body id is its item's id
 }
 
 void OverlayController::previewReminder(const QUuid& id) {

@@ -15,6 +15,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 void OverlayController::scheduleRebuild() {
@@ -56,8 +58,18 @@ void OverlayController::rebuildScreens() {
 
 OverlayController::Surface OverlayController::makeSurface(const ScreenInfo& screen) {
     const QRect frame = m_platform.screens->geometry().toQtRect(screen.frame);
-    auto* panel =
-        new SkyPanel(screen, frame, *m_art, *m_platform.overlayWindows, *m_platform.spaces);
+    auto owned = std::make_unique<SkyPanel>(screen, frame, *m_art, *m_platform.overlayWindows,
+                                            *m_platform.spaces);
+    SkyPanel* panel = owned.get();
+    connect(panel, &QObject::destroyed, this, [this](QObject* gone) {
+        const auto it = std::find_if(m_panels.begin(), m_panels.end(),
+                                     [gone](const auto& owned) { return owned.get() == gone; });
+        if (it == m_panels.end())
+            return;
+        static_cast<void>(it->release()); // already on its way out
+        m_panels.erase(it);
+    });
+    m_panels.push_back(std::move(owned));
     Surface surface{screen, panel, &panel->view(), &panel->scene()};
     surface.view->setPreferredFramesPerSecond(idleFrameRate);
     installSceneCallbacks(surface);
@@ -71,9 +83,9 @@ void OverlayController::installSceneCallbacks(const Surface& surface) {
     QPointer<OverlayController> self(this);
     const QPointer<SkyPanel> panel = surface.panel;
     FlightScene& scene = *surface.scene;
-    scene.onSelect = [self](QUuid id, bool plane) {
+    scene.onSelect = [self](FlightScene::Object object) {
         if (self)
-            self->select(id, plane);
+            self->select(object);
     };
     scene.onPlanePress = [self, panel] {
         if (self && panel)
@@ -83,16 +95,16 @@ void OverlayController::installSceneCallbacks(const Surface& surface) {
         if (self)
             self->planeReleased();
     };
-    scene.onMenuBegin = [self](QUuid id, bool plane) {
+    scene.onMenuBegin = [self](FlightScene::Object object) {
         if (self)
-            self->menuBegan(id, plane);
+            self->menuBegan(object);
     };
-    scene.onMenuEnd = [self](QUuid id, bool plane) {
+    scene.onMenuEnd = [self](FlightScene::Object object) {
         if (self)
-            self->menuEnded(id, plane);
+            self->menuEnded(object);
     };
-    scene.contextActions = [self](QUuid id, bool plane) {
-        return self ? self->menuActions(id, plane) : QList<ContextAction>{};
+    scene.contextActions = [self](FlightScene::Object object) {
+        return self ? self->menuActions(object) : QList<ContextAction>{};
     };
     scene.onGrab = [self, panel](QUuid id) { return self && panel && self->grab(id, panel); };
     scene.onDrag = [self](QUuid id, Point to) {
@@ -108,7 +120,6 @@ void OverlayController::installSceneCallbacks(const Surface& surface) {
 void OverlayController::closeSurfaces() {
     const std::vector<Surface> closing = std::move(m_surfaces);
     m_surfaces.clear();
-    m_closedPanels.removeAll(nullptr);
     for (const Surface& surface : closing) {
         if (!surface.panel)
             continue;
@@ -128,7 +139,6 @@ void OverlayController::deleteClosedPanels() {
             continue;
         // Later: a panel may be closed from within one of its own events.
         panel->deleteLater();
-        m_closedPanels.append(panel);
     }
 }
 

@@ -26,10 +26,10 @@ SkyPanel::SkyPanel(const ScreenInfo& screen, const QRect& frame, FlightArt& art,
     setFocusPolicy(Qt::NoFocus);
     m_scene->screenFrame = screen.frame;
 
-    m_view = new SkyView(*m_scene, this);
+    m_view = std::make_unique<SkyView>(*m_scene, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    layout->addWidget(m_view.get());
     setGeometry(frame);
 
     // The native window exists from here on, so it lets the mouse through from its first map.
@@ -38,10 +38,7 @@ SkyPanel::SkyPanel(const ScreenInfo& screen, const QRect& frame, FlightArt& art,
     windowHandle()->installEventFilter(this);
 }
 
-SkyPanel::~SkyPanel() {
-    // The view draws the scene: it goes first.
-    delete m_view;
-}
+SkyPanel::~SkyPanel() = default;
 
 void SkyPanel::setIgnoresMouseEvents(bool ignores) {
     if (ignores == m_ignoresMouseEvents)

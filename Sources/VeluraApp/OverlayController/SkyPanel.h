@@ -45,6 +45,7 @@ private:
     OverlayWindows& m_windows;
     Spaces& m_spaces;
     std::unique_ptr<FlightScene> m_scene;
-    SkyView* m_view;
+    // Declared after the scene it draws, so that it goes first.
+    std::unique_ptr<SkyView> m_view;
     bool m_ignoresMouseEvents = true;
 };

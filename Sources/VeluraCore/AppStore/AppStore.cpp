@@ -15,7 +15,7 @@
 #include <exception>
 
 namespace {
-constexpr int skinCount = 24;
+constexpr int skinCount = BalloonSlot::skinCount;
 
 const QString loadFailedMessage = QStringLiteral("无法读取已保存的事项，原文件已保留。请检查：");
 const QString savingSuspendedMessage = QStringLiteral("原数据无法读取，已暂停保存以保留原文件。");

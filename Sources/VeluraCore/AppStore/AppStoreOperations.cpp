@@ -78,7 +78,8 @@ int AppStore::addBalloons(int count) {
     }
     const int room = capacity - residentCount();
     if (room < 1) {
-        assignErrorMessage(QStringLiteral("已达到 60 个飞行物，请先完成任务或移除空热气球。"));
+        assignErrorMessage(
+            QStringLiteral("已达到 %1 个飞行物，请先完成任务或移除空热气球。").arg(capacity));
         return 0;
     }
     const int n = std::min(room, count);
@@ -187,7 +188,8 @@ std::optional<QUuid> AppStore::saveLongTerm(std::optional<QUuid> id, const QStri
     }
     if (!id) {
         if (residentCount() >= capacity) {
-            assignErrorMessage(QStringLiteral("已达到 60 个飞行物，请先腾出一个位置。"));
+            assignErrorMessage(
+                QStringLiteral("已达到 %1 个飞行物，请先腾出一个位置。").arg(capacity));
             return std::nullopt;
         }
         AppState next = m_state;

@@ -8,11 +8,10 @@
 
 namespace {
 constexpr int firstRunBalloonCount = 10;
-constexpr int skinCount = 24;
 
 // Ten empty balloons with ten different skins and seeds spread over the depth bands.
 QList<BalloonSlot> firstRunBalloons(QRandomGenerator& random) {
-    std::vector<std::int64_t> skins(skinCount);
+    std::vector<std::int64_t> skins(BalloonSlot::skinCount);
     std::iota(skins.begin(), skins.end(), 0);
     std::shuffle(skins.begin(), skins.end(), random);
 

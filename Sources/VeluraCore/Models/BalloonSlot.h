@@ -10,8 +10,11 @@ class QRandomGenerator;
 
 // One balloon, empty or carrying an open to-do.
 struct BalloonSlot {
+    // How many balloon skins the artwork draws.
+    static constexpr int skinCount = 24;
+
     QUuid id;
-    std::int64_t skin = 0; // 0 … 23
+    std::int64_t skin = 0; // 0 … skinCount - 1
     std::optional<QUuid> itemId;
     std::optional<double> depthSeed; // 0 … 1; none = derived from id
 

@@ -66,30 +66,36 @@ bool isAirship(const FlightBody& body) {
     return body.kind == FlightKind::airship;
 }
 
+// The hull as an ellipse (balloon) or a capsule (airship): half-axes as shares of the drawn box.
+Size hullRadii(const FlightBody& body) {
+    const Size box = baseSize(body.kind);
+    const double s = body.scale;
+    if (isAirship(body))
+        return {0.44 * box.width * s, 0.33 * box.height * s};
+    return {0.43 * box.width * s, 0.34 * box.height * s};
+}
+
 // How far the centre of the body's hull lies above the centre of its box.
 double hullLift(const FlightBody& body) {
-    return isAirship(body) ? 0.02 * 155 * body.scale : 0.1 * 300 * body.scale;
+    const double height = baseSize(body.kind).height;
+    return isAirship(body) ? 0.02 * height * body.scale : 0.1 * height * body.scale;
 }
 
 // How far the hull reaches from its centre along the unit direction n.
 double reach(const FlightBody& body, Vector n) {
-    const double s = body.scale;
-    if (isAirship(body)) {
-        const double rx = 0.44 * 380 * s;
-        const double ry = 0.33 * 155 * s;
+    const Size r = hullRadii(body);
+    const double rx = r.width;
+    const double ry = r.height;
+    if (isAirship(body))
         return ry + std::max(rx - ry, 0.0) * std::abs(n.dx);
-    }
-    const double rx = 0.43 * 220 * s;
-    const double ry = 0.34 * 300 * s;
     return 1 / std::sqrt((n.dx / rx) * (n.dx / rx) + (n.dy / ry) * (n.dy / ry));
 }
 
 // No direction reaches further than this; a little generous so that rounding never makes it
 // skip a pair that touches.
 double farthestReach(const FlightBody& body) {
-    const double s = body.scale;
-    const double far = isAirship(body) ? std::max(0.44 * 380 * s, 0.33 * 155 * s)
-                                       : std::max(0.43 * 220 * s, 0.34 * 300 * s);
+    const Size r = hullRadii(body);
+    const double far = std::max(r.width, r.height);
     return far * (1 + 1e-9) + 1e-9;
 }
 
