@@ -223,11 +223,7 @@ void FlightScene::prepareDrawing() {
         ringArea = newRingArea;
     }
 
-    QRegion changed;
-    for (const QRect& area : dirtyAreas) {
-        if (!area.isEmpty())
-            changed += area;
-    }
+    const QRegion changed = DirtyRegion::united(dirtyAreas);
     dirtyAreas.clear();
     if (!changed.isEmpty())
         fire(onNeedsDisplay, changed);
