@@ -251,15 +251,21 @@ std::vector<FlightScene::Layer> FlightScene::layersWithin(const QRect& bounds) c
     return layers;
 }
 
-void FlightScene::drawLayers(QPainter& painter, const std::vector<Layer>& layers,
-                             const QRect& rect) const {
+void FlightScene::drawLayers(QPainter& painter, const std::vector<Layer>& layers, const QRect& rect,
+                             bool cleared) const {
     // Whatever lies outside `rect` is clipped away: it is not handed to the painter at all, since
     // every call costs it a walk through its state and the clip.
     const double height = sceneSize.height;
+    bool first = cleared;
     for (const Layer& layer : layers) {
         if (!layer.area.intersects(rect))
             continue;
-        if (layer.node) {
+        if (layer.node && first) {
+            // Over nothing, blending comes to copying: copy, without reading what lies beneath.
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            layer.node->paint(painter);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        } else if (layer.node) {
             layer.node->paint(painter);
         } else if (layer.order == flightOrder.size()) {
             if (ropeArea.intersects(rect)) {
@@ -287,6 +293,7 @@ void FlightScene::drawLayers(QPainter& painter, const std::vector<Layer>& layers
             painter.drawEllipse(centre, ringRadius * scale, ringRadius * scale);
             painter.setRenderHint(QPainter::Antialiasing, false);
         }
+        first = false;
     }
 }
 
@@ -294,7 +301,7 @@ void FlightScene::paint(QPainter& painter, const QRect& dirty) const {
     const std::vector<Layer> layers = layersWithin(dirty);
     painter.save();
     painter.setClipRect(dirty, Qt::IntersectClip);
-    drawLayers(painter, layers, dirty);
+    drawLayers(painter, layers, dirty, false);
     painter.restore();
 }
 
@@ -305,7 +312,7 @@ void FlightScene::paintRectangles(QPainter& painter, const QRegion& dirty) const
         return;
     for (const QRect& rect : dirty) {
         painter.setClipRect(rect);
-        drawLayers(painter, layers, rect);
+        drawLayers(painter, layers, rect, true);
     }
 }
 
