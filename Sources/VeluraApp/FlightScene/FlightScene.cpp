@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QPen>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,7 @@ void FlightScene::render(const QHash<QUuid, FlightBody>& bodies,
                          std::optional<Point> suctionCenter, const QHash<QUuid, TaskItem>& items,
                          Date now, double elapsed) {
     const Vector origin{screenFrame.origin.x, screenFrame.origin.y};
+    const QByteArray zoneId = QTimeZone::systemTimeZoneId();
 
     ringNode.isHidden = !suctionCenter.has_value();
     if (suctionCenter) {
@@ -97,7 +99,7 @@ void FlightScene::render(const QHash<QUuid, FlightBody>& bodies,
             if (const auto found = items.constFind(*body.itemId); found != items.constEnd())
                 item = *found;
         }
-        node->configure(body, item, artwork, now, elapsed);
+        node->configure(body, item, artwork, now, elapsed, zoneId);
 
         const Size base = baseSize(body.kind);
         const Size box{base.width * body.scale, base.height * body.scale};
