@@ -335,10 +335,19 @@ std::optional<FlightScene::Object> FlightScene::hitObject(Point global) const {
     const Point p{global.x - screenFrame.origin.x, global.y - screenFrame.origin.y};
     const QPointF scenePoint(p.x, p.y);
 
+    // Where the point lies in the view, to pass over nodes drawn elsewhere without turning it
+    // into each one's coordinates. What a node draws covers its artwork to within a pixel or two
+    // of rounding and of turning in steps.
+    constexpr int hitMargin = 4;
+    const QPointF viewPoint(p.x, sceneSize.height - p.y);
+
     const Flight* best = nullptr;
     for (const Flight& flight : flightOrder) {
         const FlyingNode* node = flight.node.get();
         if (node->isHidden || !(node->alpha > 0.1))
+            continue;
+        if (!QRectF(node->drawnArea().adjusted(-hitMargin, -hitMargin, hitMargin, hitMargin))
+                 .contains(viewPoint))
             continue;
         bool invertible = false;
         const QTransform toImage = node->imageToScene().inverted(&invertible);
