@@ -8,10 +8,12 @@ namespace DirtyRegion {
 
 namespace {
 
+// Columns [left, right) of a row or a band.
 struct Span {
     int left = INT_MAX;
-    int right = INT_MIN; // exclusive; none while left >= right
+    int right = INT_MIN; // none while left >= right
     bool isEmpty() const { return left >= right; }
+    bool operator==(const Span&) const = default;
 };
 
 QRect inPoints(const QRect& pixels, QPoint at, double ratio) {
@@ -162,11 +164,6 @@ QRegion united(const DirtyAreas& areas) {
     std::sort(rects.begin(), rects.end(),
               [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
 
-    struct Span {
-        int left;
-        int right; // exclusive
-        bool operator==(const Span&) const = default;
-    };
     std::vector<const QRect*> open;
     std::vector<Span> spans;
     std::vector<Span> bandSpans; // the band being built, from bandTop to bandBottom
