@@ -95,6 +95,14 @@ public:
                                                      *platform.spaces, clock);
         overlay = std::make_unique<OverlayController>(store, *editor, false, platform, clock);
         overlay->setDesktopEnabled(true);
+        FlightScene& scene = *overlay->surfaces().front().scene;
+        scene.onNeedsDisplay = [this, view = scene.onNeedsDisplay](const QRegion& region) {
+            for (const QRect& rect : region) {
+                repaintedPixels += double(rect.width()) * rect.height();
+                ++repaintedRectangles;
+            }
+            view(region);
+        };
         for (int frame = 0; frame < 90; ++frame)
             frameAndPaint();
     }
@@ -115,6 +123,8 @@ public:
     AppStore store;
     std::unique_ptr<EditorCoordinator> editor;
     std::unique_ptr<OverlayController> overlay;
+    double repaintedPixels = 0;
+    double repaintedRectangles = 0;
 };
 
 // One sky of each kind for the whole run: setting one up takes a good second.
@@ -141,11 +151,18 @@ BENCHMARK(renderSky)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisec
 
 void frameAndPaintSky(benchmark::State& state) {
     FloatingSky& sky = floatingSky(state.range(0) != 0);
+    sky.repaintedPixels = 0;
+    sky.repaintedRectangles = 0;
     for (auto _ : state) {
         const double start = processSeconds();
         sky.frameAndPaint();
         state.SetIterationTime(processSeconds() - start);
     }
+    // What the X server and the compositing manager do grows with these.
+    state.counters["pixels"] =
+        benchmark::Counter(sky.repaintedPixels, benchmark::Counter::kAvgIterations);
+    state.counters["rects"] =
+        benchmark::Counter(sky.repaintedRectangles, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(frameAndPaintSky)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -409,7 +409,8 @@ private Q_SLOTS:
     }
 
     void hitSamplesTheArtworkUnderThePointer_data() {
-        QTest::addColumn<int>("shape"); // 0 airship (left half), 1 balloon-02 (top half)
+        // 0 airship (left half), 1 balloon-02 (top half), 2 balloon-01 (all of it)
+        QTest::addColumn<int>("shape");
         QTest::addColumn<double>("vx");
         QTest::addColumn<double>("tilt");
         QTest::addColumn<double>("dx");
@@ -424,6 +425,13 @@ private Q_SLOTS:
         QTest::newRow("balloon turned left: left") << 1 << 0.0 << pi / 2 << -60.0 << 0.0 << true;
         QTest::newRow("balloon turned left: right") << 1 << 0.0 << pi / 2 << 60.0 << 0.0 << false;
         QTest::newRow("balloon turned left: top") << 1 << 0.0 << pi / 2 << 30.0 << 100.0 << false;
+        // Just inside the corners of a tilted box, far outside the upright one.
+        QTest::newRow("balloon tilted: top right corner")
+            << 2 << 0.0 << 0.4 << 41.6 << 175.6 << true;
+        QTest::newRow("balloon tilted: top left corner")
+            << 2 << 0.0 << 0.4 << -154.9 << 92.5 << true;
+        QTest::newRow("balloon tilted: past its corner")
+            << 2 << 0.0 << 0.4 << 46.0 << 190.0 << false;
     }
 
     void hitSamplesTheArtworkUnderThePointer() {
@@ -434,8 +442,9 @@ private Q_SLOTS:
         QFETCH(double, dy);
         QFETCH(bool, hit);
         Sky sky(folder.path());
-        FlightBody b = shape == 0 ? body(bodyA, Point{500, 325}, 1.0, FlightKind::airship)
-                                  : body(bodyA, Point{500, 325}, 1.0, FlightKind::balloon, 1);
+        FlightBody b = shape == 0
+                           ? body(bodyA, Point{500, 325}, 1.0, FlightKind::airship)
+                           : body(bodyA, Point{500, 325}, 1.0, FlightKind::balloon, shape == 1);
         b.velocity = Vector{vx, 0};
         b.tilt = tilt;
         sky.bodies.insert(bodyA, b);

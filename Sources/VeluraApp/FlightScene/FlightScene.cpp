@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QPen>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,7 @@ void FlightScene::render(const QHash<QUuid, FlightBody>& bodies,
                          std::optional<Point> suctionCenter, const QHash<QUuid, TaskItem>& items,
                          Date now, double elapsed) {
     const Vector origin{screenFrame.origin.x, screenFrame.origin.y};
+    const QByteArray zoneId = QTimeZone::systemTimeZoneId();
 
     ringNode.isHidden = !suctionCenter.has_value();
     if (suctionCenter) {
@@ -97,7 +99,7 @@ void FlightScene::render(const QHash<QUuid, FlightBody>& bodies,
             if (const auto found = items.constFind(*body.itemId); found != items.constEnd())
                 item = *found;
         }
-        node->configure(body, item, artwork, now, elapsed);
+        node->configure(body, item, artwork, now, elapsed, zoneId);
 
         const Size base = baseSize(body.kind);
         const Size box{base.width * body.scale, base.height * body.scale};
@@ -223,11 +225,7 @@ void FlightScene::prepareDrawing() {
         ringArea = newRingArea;
     }
 
-    QRegion changed;
-    for (const QRect& area : dirtyAreas) {
-        if (!area.isEmpty())
-            changed += area;
-    }
+    const QRegion changed = DirtyRegion::united(dirtyAreas);
     dirtyAreas.clear();
     if (!changed.isEmpty())
         fire(onNeedsDisplay, changed);
@@ -255,15 +253,21 @@ std::vector<FlightScene::Layer> FlightScene::layersWithin(const QRect& bounds) c
     return layers;
 }
 
-void FlightScene::drawLayers(QPainter& painter, const std::vector<Layer>& layers,
-                             const QRect& rect) const {
+void FlightScene::drawLayers(QPainter& painter, const std::vector<Layer>& layers, const QRect& rect,
+                             bool cleared) const {
     // Whatever lies outside `rect` is clipped away: it is not handed to the painter at all, since
     // every call costs it a walk through its state and the clip.
     const double height = sceneSize.height;
+    bool first = cleared;
     for (const Layer& layer : layers) {
         if (!layer.area.intersects(rect))
             continue;
-        if (layer.node) {
+        if (layer.node && first) {
+            // Over nothing, blending comes to copying: copy, without reading what lies beneath.
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            layer.node->paint(painter);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        } else if (layer.node) {
             layer.node->paint(painter);
         } else if (layer.order == flightOrder.size()) {
             if (ropeArea.intersects(rect)) {
@@ -291,6 +295,7 @@ void FlightScene::drawLayers(QPainter& painter, const std::vector<Layer>& layers
             painter.drawEllipse(centre, ringRadius * scale, ringRadius * scale);
             painter.setRenderHint(QPainter::Antialiasing, false);
         }
+        first = false;
     }
 }
 
@@ -298,7 +303,7 @@ void FlightScene::paint(QPainter& painter, const QRect& dirty) const {
     const std::vector<Layer> layers = layersWithin(dirty);
     painter.save();
     painter.setClipRect(dirty, Qt::IntersectClip);
-    drawLayers(painter, layers, dirty);
+    drawLayers(painter, layers, dirty, false);
     painter.restore();
 }
 
@@ -309,7 +314,7 @@ void FlightScene::paintRectangles(QPainter& painter, const QRegion& dirty) const
         return;
     for (const QRect& rect : dirty) {
         painter.setClipRect(rect);
-        drawLayers(painter, layers, rect);
+        drawLayers(painter, layers, rect, true);
     }
 }
 
@@ -330,10 +335,19 @@ std::optional<FlightScene::Object> FlightScene::hitObject(Point global) const {
     const Point p{global.x - screenFrame.origin.x, global.y - screenFrame.origin.y};
     const QPointF scenePoint(p.x, p.y);
 
+    // Where the point lies in the view, to pass over nodes drawn elsewhere without turning it
+    // into each one's coordinates. What a node draws covers its artwork to within a pixel or two
+    // of rounding and of turning in steps.
+    constexpr int hitMargin = 4;
+    const QPointF viewPoint(p.x, sceneSize.height - p.y);
+
     const Flight* best = nullptr;
     for (const Flight& flight : flightOrder) {
         const FlyingNode* node = flight.node.get();
         if (node->isHidden || !(node->alpha > 0.1))
+            continue;
+        if (!QRectF(node->drawnArea().adjusted(-hitMargin, -hitMargin, hitMargin, hitMargin))
+                 .contains(viewPoint))
             continue;
         bool invertible = false;
         const QTransform toImage = node->imageToScene().inverted(&invertible);

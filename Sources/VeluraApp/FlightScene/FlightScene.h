@@ -104,8 +104,8 @@ public:
     // Draws what the last render prepared, within `dirty` (view points, y down) and the
     // painter's clip.
     void paint(QPainter& painter, const QRect& dirty) const;
-    // The same for each rectangle of `dirty` in turn, clipped to it alone: the painter's own
-    // clip is replaced.
+    // The same for each rectangle of `dirty` in turn, clipped to it alone (the painter's own
+    // clip is replaced), on a device that is transparent there.
     void paintRectangles(QPainter& painter, const QRegion& dirty) const;
     // Caches are made for this many device pixels per point.
     void setDevicePixelRatio(double ratio);
@@ -133,7 +133,9 @@ private:
     };
 
     std::vector<Layer> layersWithin(const QRect& bounds) const;
-    void drawLayers(QPainter& painter, const std::vector<Layer>& layers, const QRect& rect) const;
+    // `cleared`: the device is transparent within `rect`.
+    void drawLayers(QPainter& painter, const std::vector<Layer>& layers, const QRect& rect,
+                    bool cleared) const;
     void renderPlane(const std::optional<PlaneFlight>& plane, double elapsed);
     void prepareDrawing();
     void showContextMenu(Point at);

@@ -37,7 +37,7 @@ QString FlyingNode::deadlineText(Date dueAt, Date now, const QTimeZone& zone) {
 }
 
 void FlyingNode::configure(const FlightBody& body, const std::optional<TaskItem>& item,
-                           FlightArt& art, Date now, double elapsed) {
+                           FlightArt& art, Date now, double elapsed, const QByteArray& zoneId) {
     const bool isBalloon = body.kind == FlightKind::balloon;
 
     // The turn: an empty balloon shows its back until it carries something or is called forward.
@@ -54,9 +54,16 @@ void FlyingNode::configure(const FlightBody& body, const std::optional<TaskItem>
     QString name = QStringLiteral("airship");
     double squash = 1;
     if (isBalloon) {
-        name = balloonName(body.skin);
-        if (face >= 0.5)
-            name += QStringLiteral("-back");
+        // Formatting the name every frame costs more than the rest of the node's set-up.
+        const bool back = face >= 0.5;
+        if (body.skin != m_wantedSkin || back != m_wantedBack || m_wantedAppearance.isEmpty()) {
+            m_wantedAppearance = balloonName(body.skin);
+            if (back)
+                m_wantedAppearance += QStringLiteral("-back");
+            m_wantedSkin = body.skin;
+            m_wantedBack = back;
+        }
+        name = m_wantedAppearance;
         squash = std::max(std::abs(std::cos(pi * face)), minimumSquash);
     }
 
@@ -132,7 +139,6 @@ void FlyingNode::configure(const FlightBody& body, const std::optional<TaskItem>
         return;
     // Formatting a date is slow; a future deadline's text changes only with it or the zone.
     const Date dueAt = *item->dueAt;
-    const QByteArray zoneId = QTimeZone::systemTimeZoneId();
     if (!m_labelDue || *m_labelDue != dueAt || dueAt <= now || zoneId != m_labelZone) {
         m_label = deadlineText(dueAt, now, QTimeZone(zoneId));
         m_labelDue = dueAt <= now ? std::nullopt : std::optional<Date>(dueAt);
@@ -141,13 +147,15 @@ void FlyingNode::configure(const FlightBody& body, const std::optional<TaskItem>
     const QString& label = m_label;
     const int labelSize =
         static_cast<int>(std::floor(std::max(std::min(12 * body.scale, 14.0), 10.0)));
-    const QString labelKey = QStringLiteral("%1|%2").arg(label).arg(labelSize);
-    if (labelKey != m_timeKey) {
+    // Compared as parts, as the title is.
+    if (m_timeKey.isEmpty() || label != m_timeKeyLabel || labelSize != m_timeKeySize) {
         if (const auto written =
                 FlightWriting::rasterize(label, std::max(width, 80), labelSize, 1, QFont::Medium)) {
             time.texture = written->image;
             time.size = written->size;
-            m_timeKey = labelKey;
+            m_timeKey = QStringLiteral("%1|%2").arg(label).arg(labelSize);
+            m_timeKeyLabel = label;
+            m_timeKeySize = labelSize;
         }
     }
     time.position = Point{0, titleY - text.size.height / 2 - time.size.height / 2 - 3};

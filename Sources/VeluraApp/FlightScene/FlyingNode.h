@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <cstdint>
 #include <optional>
 
 class FlightArt;
@@ -26,8 +27,10 @@ public:
 
     FlyingNode();
 
+    // `zoneId` is the system time zone's, read once per frame by a caller with many nodes.
     void configure(const FlightBody& body, const std::optional<TaskItem>& item, FlightArt& art,
-                   Date now, double elapsed);
+                   Date now, double elapsed,
+                   const QByteArray& zoneId = QTimeZone::systemTimeZoneId());
 
     // The deadline label's text: "已到期" once due, otherwise month, day, hour with its am/pm
     // marker and minute in the Chinese (China) locale.
@@ -73,12 +76,17 @@ private:
     SceneNode composite; // image, text and time drawn as one
     CompositeKey compositeKey;
     QString m_appearance;
+    QString m_wantedAppearance; // the artwork name for m_wantedSkin and m_wantedBack
+    std::int64_t m_wantedSkin = -1;
+    bool m_wantedBack = false;
     TextKeyParts m_textKeyParts;
     QString m_label;                // the label text for m_labelDue in m_labelZone, formatted once
     std::optional<Date> m_labelDue; // none: m_label is to be made again
     QByteArray m_labelZone;
     QString m_textKey;
     QString m_timeKey;
+    QString m_timeKeyLabel; // the parts of m_timeKey
+    int m_timeKeySize = 0;
     std::optional<double> m_faceProgress;
     std::optional<double> m_lastFacingTime;
 };

@@ -109,9 +109,11 @@ const QImage* SceneNode::scaledImage(double devicePixelRatio) {
             tint.fillRect(image.rect(), color);
         }
         scaled = image;
+        scaledOutline.reset();
         scaledKey = key;
         scaledReach = visibleReach(scaled);
         turned = QImage();
+        turnedOutline.reset();
     }
     return &scaled;
 }
@@ -139,6 +141,7 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
     const bool waits = onlyTurning && turnBudget && *turnBudget <= 0;
     if (angle == 0 && alphaLevel >= 255) {
         turned = QImage();
+        turnedOutline.reset();
     } else if (!waits && (turned.isNull() || angle != turnedAngle || alphaLevel != turnedAlpha ||
                           turnedFrom != scaled.cacheKey())) {
         if (onlyTurning && turnBudget)
@@ -166,11 +169,14 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
         }
         painter.end();
         turned = image;
+        turnedOutline = DirtyRegion::outline(turned);
         turnedAngle = angle;
         turnedAlpha = alphaLevel;
         turnedFrom = scaled.cacheKey();
     }
     const QImage& image = turned.isNull() ? scaled : turned;
+    if (turned.isNull() && !scaledOutline)
+        scaledOutline = DirtyRegion::outline(scaled);
     const QPointF centre = parentToScene.map(QPointF(position.x, position.y));
     const QPoint pixel(
         static_cast<int>(std::lround(centre.x() * devicePixelRatio - image.width() / 2.0)),
@@ -181,27 +187,36 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
                      static_cast<int>(std::ceil(image.width() / devicePixelRatio)) + 1,
                      static_cast<int>(std::ceil(image.height() / devicePixelRatio)) + 1);
 
+    const Shape& shape = turned.isNull() ? scaledOutline : turnedOutline;
     if (drawnImage.cacheKey() != image.cacheKey() || pixel != drawnPixel || drawnRect.isEmpty()) {
-        // A small move is one area; a jump is two.
-        if (drawnRect.intersects(area)) {
-            dirty.push_back(drawnRect | area);
+        if (!drawnRect.isEmpty() && drawnOutline && drawnRatio == devicePixelRatio) {
+            DirtyRegion::addMove(dirty, *drawnOutline, drawnPixel, *shape, pixel, devicePixelRatio);
         } else {
-            if (!drawnRect.isEmpty())
-                dirty.push_back(drawnRect);
-            dirty.push_back(area);
+            addDrawnShape(dirty);
+            DirtyRegion::addOutline(dirty, *shape, pixel, devicePixelRatio);
         }
     }
     drawnImage = image;
+    drawnOutline = shape;
     drawnPixel = pixel;
     drawnRect = area;
     drawnRatio = devicePixelRatio;
 }
 
-void SceneNode::drawNothing(DirtyAreas& dirty) {
-    if (!drawnRect.isEmpty())
+void SceneNode::addDrawnShape(DirtyAreas& dirty) const {
+    if (drawnRect.isEmpty())
+        return;
+    if (drawnOutline)
+        DirtyRegion::addOutline(dirty, *drawnOutline, drawnPixel, drawnRatio);
+    else
         dirty.push_back(drawnRect);
+}
+
+void SceneNode::drawNothing(DirtyAreas& dirty) {
+    addDrawnShape(dirty);
     drawnRect = QRect();
     drawnImage = QImage();
+    drawnOutline.reset();
 }
 
 void SceneNode::discard(DirtyAreas& dirty) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FlightScene/DirtyRegion.h"
 #include "World/Geometry.h"
 
 #include <QColor>
@@ -8,12 +9,9 @@
 #include <QString>
 #include <QTransform>
 
-#include <vector>
+#include <memory>
 
 class QPainter;
-
-// Areas of the view (points, y down) to draw again.
-using DirtyAreas = std::vector<QRect>;
 
 // One node of a scene's drawing, in scene points with y up: a plain group while it has no
 // texture, a sprite (its texture centred on its position at `size`) when it has one. Children are
@@ -49,7 +47,7 @@ public:
     // Works out what `paint` will blit, for a node placed by `parentToScene` (which rotates by
     // `parentRotation`) under parents of opacity `parentAlpha`, in a scene `sceneHeight` points
     // high drawn at `devicePixelRatio`. Adds to `dirty` (view coordinates, y down) the old and the
-    // new area whenever what is drawn changed. A turn made only because the rotation changed
+    // new shape whenever what is drawn changed. A turn made only because the rotation changed
     // spends one of `turnBudget` (when given) and waits while none is left.
     void prepare(const QTransform& parentToScene, double parentRotation, double parentAlpha,
                  double sceneHeight, double devicePixelRatio, DirtyAreas& dirty,
@@ -57,7 +55,7 @@ public:
     // The texture at its device size, mirrored and blended, made again only when one of those
     // changed; none when the node draws nothing.
     const QImage* scaledImage(double devicePixelRatio);
-    // Forgets the drawing, adding its last area to `dirty` (a node that leaves the scene).
+    // Forgets the drawing, adding its last shape to `dirty` (a node that leaves the scene).
     void discard(DirtyAreas& dirty);
 
     // The area the last prepare will cover, in view points (y down); empty when nothing is drawn.
@@ -76,18 +74,24 @@ private:
         bool operator==(const ScaledKey&) const = default;
     };
 
+    using Shape = std::shared_ptr<const DirtyRegion::Outline>;
+
     void drawNothing(DirtyAreas& dirty);
+    void addDrawnShape(DirtyAreas& dirty) const;
 
     ScaledKey scaledKey;
     QImage scaled;
+    Shape scaledOutline;    // made when first drawn as it is
     double scaledReach = 1; // device pixels from the centre to the farthest visible pixel
     QImage turned; // `scaled` rotated and at the node's opacity; none when it needs neither
+    Shape turnedOutline;
     double turnedAngle = 0;
     int turnedAlpha = 255;
     qint64 turnedFrom = 0;
 
     QImage drawnImage;
-    QRect drawnRect;   // view points
+    Shape drawnOutline;
+    QRect drawnRect;   // view points, the whole image
     QPoint drawnPixel; // device pixels of the top-left corner
     double drawnRatio = 1;
 };
