@@ -203,12 +203,8 @@ void FlightPreviewController::synchronize() {
     const AppState& state = m_store.state();
     const Date now = m_clock.now();
     m_items = SkyResidents::itemsById(state);
-    const SkyResidents::Wanted wanted =
-        SkyResidents::upsertWanted(m_world, state, m_store.activeItems(), m_items, now,
-                                   m_starterAirshipUsed, m_starterAirshipId);
-    m_starterAirshipUsed = wanted.starterAirshipUsed;
-    SkyResidents::departUnwanted(m_world, m_residents, wanted.ids);
-    m_residents = wanted.ids;
+    SkyResidents::follow(m_world, state, m_store.activeItems(), m_items, now, m_starterAirshipUsed,
+                         m_starterAirshipId, m_residents);
 
     // A plane whose reminder is gone stops; the starter plane has no reminder to lose.
     if (const auto& plane = m_world.plane()) {

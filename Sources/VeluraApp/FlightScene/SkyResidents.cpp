@@ -1,5 +1,7 @@
 #include "FlightScene/SkyResidents.h"
 
+#include "AppStore/AppStore.h"
+
 #include "Scheduling/ScheduleEngine.h"
 #include "World/FlightWorld.h"
 
@@ -40,7 +42,7 @@ Wanted upsertWanted(FlightWorld& world, const AppState& state, const QList<TaskI
         wanted.ids.insert(item.id);
         world.upsert(item.id, FlightKind::airship, 0, item.id, airshipScale);
     }
-    if (!wanted.starterAirshipUsed && wanted.ids.size() < flyingLimit) {
+    if (!wanted.starterAirshipUsed && wanted.ids.size() < AppStore::capacity) {
         wanted.ids.insert(starterAirshipId);
         world.upsert(starterAirshipId, FlightKind::airship, 0, std::nullopt, airshipScale);
     }
@@ -52,6 +54,17 @@ void departUnwanted(FlightWorld& world, const QSet<QUuid>& residents, const QSet
         if (!wanted.contains(id))
             world.depart(id);
     }
+}
+
+void follow(FlightWorld& world, const AppState& state, const QList<TaskItem>& activeItems,
+            const QHash<QUuid, TaskItem>& items, Date now, bool& starterAirshipUsed,
+            const QUuid& starterAirshipId, QSet<QUuid>& residents) {
+    const Wanted wanted =
+        upsertWanted(world, state, activeItems, items, now, starterAirshipUsed, starterAirshipId);
+    // Once a long-term task has been seen the demo airship departs and never returns.
+    starterAirshipUsed = wanted.starterAirshipUsed;
+    departUnwanted(world, residents, wanted.ids);
+    residents = wanted.ids;
 }
 
 } // namespace SkyResidents

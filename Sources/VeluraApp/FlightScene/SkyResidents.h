@@ -17,9 +17,6 @@ class FlightWorld;
 namespace SkyResidents {
 
 constexpr double airshipScale = 0.78;
-// Every balloon and every open long-term task flies; this many at most.
-constexpr int flyingLimit = 60;
-
 // Every item of the state, open and completed, by id.
 QHash<QUuid, TaskItem> itemsById(const AppState& state);
 
@@ -41,5 +38,11 @@ Wanted upsertWanted(FlightWorld& world, const AppState& state, const QList<TaskI
 
 // Sends off every resident that is no longer wanted.
 void departUnwanted(FlightWorld& world, const QSet<QUuid>& residents, const QSet<QUuid>& wanted);
+
+// One pass of a presenter following the store: puts every wanted body into `world`, sends off
+// the residents no longer wanted and makes `residents` the wanted ones.
+void follow(FlightWorld& world, const AppState& state, const QList<TaskItem>& activeItems,
+            const QHash<QUuid, TaskItem>& items, Date now, bool& starterAirshipUsed,
+            const QUuid& starterAirshipId, QSet<QUuid>& residents);
 
 } // namespace SkyResidents

@@ -35,13 +35,8 @@ void OverlayController::synchronize() {
     m_lastPaused = state.isPaused;
 
     m_itemCache = SkyResidents::itemsById(state);
-    const SkyResidents::Wanted wanted =
-        SkyResidents::upsertWanted(m_world, state, m_store.activeItems(), m_itemCache, now,
-                                   m_starterAirshipUsed, m_starterAirshipId);
-    // Once a long-term task has been seen the demo airship departs and never returns.
-    m_starterAirshipUsed = wanted.starterAirshipUsed;
-    SkyResidents::departUnwanted(m_world, m_residentIds, wanted.ids);
-    m_residentIds = wanted.ids;
+    SkyResidents::follow(m_world, state, m_store.activeItems(), m_itemCache, now,
+                         m_starterAirshipUsed, m_starterAirshipId, m_residentIds);
 
     m_reminderQueue.removeIf([this](const std::pair<QUuid, Date>& entry) {
         const auto item = m_itemCache.constFind(entry.first);
