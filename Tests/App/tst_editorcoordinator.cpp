@@ -485,20 +485,22 @@ private Q_SLOTS:
         }
     }
 
-    // The hand-offs read the coordinator's callbacks when they fire, so these are set only after
-    // the windows opened.
+    // Connected only after the windows opened: the hand-offs reach the signals as they fire.
     void theListsRecallHidesTheListThenAsksForTheRecall() {
         Harness h;
         h.coordinator->showList();
         QPointer<FlightEditorWindow> list = h.coordinator->listWindow();
         QStringList log;
-        h.coordinator->onRecall = [&](QUuid id) {
+        EditorCoordinator* coordinator = h.coordinator.get();
+        connect(coordinator, &EditorCoordinator::recallRequested, coordinator, [&](QUuid id) {
             log << QStringLiteral("recall %1, list %2")
                        .arg(id == h.overdue.id ? QStringLiteral("the to-do") : id.toString(),
                             list->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"));
-        };
-        h.coordinator->onPreviewReminder = [&](QUuid) { log << QStringLiteral("preview"); };
-        h.coordinator->onReminderSaved = [&](QUuid) { log << QStringLiteral("saved"); };
+        });
+        connect(coordinator, &EditorCoordinator::reminderPreviewRequested, coordinator,
+                [&](QUuid) { log << QStringLiteral("preview"); });
+        connect(coordinator, &EditorCoordinator::reminderSaved, coordinator,
+                [&](QUuid) { log << QStringLiteral("saved"); });
         auto* view = qobject_cast<TaskListView*>(list->content());
         QVERIFY(view);
         const QList<TaskRow*> rows = view->rows();
@@ -531,8 +533,10 @@ private Q_SLOTS:
 
         // A new reminder's test flight: saved, the sheet closes, then the plane flies.
         h.coordinator->showReminder(std::nullopt, Point{300, 400});
-        h.coordinator->onPreviewReminder = record(QStringLiteral("preview"));
-        h.coordinator->onReminderSaved = record(QStringLiteral("saved"));
+        connect(h.coordinator.get(), &EditorCoordinator::reminderPreviewRequested,
+                h.coordinator.get(), record(QStringLiteral("preview")));
+        connect(h.coordinator.get(), &EditorCoordinator::reminderSaved, h.coordinator.get(),
+                record(QStringLiteral("saved")));
         QVERIFY(reminderSheet());
         reminderSheet()->titleField()->setText(QStringLiteral("喝口水"));
         reminderSheet()->previewButton()->click();

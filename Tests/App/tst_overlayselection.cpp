@@ -336,8 +336,8 @@ private Q_SLOTS:
         sky.editor->onClose();
         sky.overlay->recallItem(QUuid::createUuid());
         QVERIFY(!sky.overlay->selectedId());
-        // The coordinator's list hands its recalls to the overlay until the shell takes them.
-        sky.editor->onRecall(sky.todo.id);
+        // The coordinator's recalls reach the overlay they are connected to.
+        Q_EMIT sky.editor->recallRequested(sky.todo.id);
         QCOMPARE(sky.overlay->selectedId(), std::optional<QUuid>(sky.carrying.id));
     }
 

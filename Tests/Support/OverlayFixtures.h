@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OverlayRoutes.h"
+
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightScene/FlightScene.h"
@@ -69,6 +71,8 @@ public:
         editor = std::make_unique<EditorCoordinator>(*store, *platform.screens, *platform.pointer,
                                                      *platform.spaces, clock);
         overlay = std::make_unique<OverlayController>(*store, *editor, false, platform, clock);
+        // As the app routes them while desktop floating is on.
+        connectEditorToOverlay(*editor, *overlay);
         overlay->presentRefusal = [this](const RefusalAlert& alert) { refusals.append(alert); };
         overlay->log = [this](const QString& line) { logged.append(line); };
     }

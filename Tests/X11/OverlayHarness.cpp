@@ -8,6 +8,7 @@
 // The diagnostics are written at start, every second and at the end; the snapshot one second
 // after start. A refused start is told on standard output ("refused: …") instead of in an alert,
 // and the harness runs on with floating off.
+#include "../Support/OverlayRoutes.h"
 #include "AppMain/LaunchOptions.h"
 #include "AppMain/SampleStates.h"
 #include "AppStore/AppStore.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
     PlatformServices platform = PlatformServices::create();
     EditorCoordinator editor(store, *platform.screens, *platform.pointer, *platform.spaces, clock);
     OverlayController overlay(store, editor, false, platform, clock);
+    connectEditorToOverlay(editor, overlay);
     overlay.presentRefusal = [](const RefusalAlert& alert) {
         QTextStream(stdout) << QStringLiteral("refused: ") << alert.message << Qt::endl;
     };

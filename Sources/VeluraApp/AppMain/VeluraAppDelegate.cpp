@@ -84,25 +84,18 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
     m_previewOnlyQA = m_options.qaDirectory.has_value() && !m_options.desktop;
     m_preview->allowsDesktop = !m_previewOnlyQA;
 
-    QPointer<VeluraAppDelegate> self(this);
     connect(m_preview.get(), &FlightPreviewController::startDesktopRequested, this,
             &VeluraAppDelegate::startDesktop);
-    // These two replace the overlay's own routes, so requests follow the sky; its onClose stays.
-    m_editor->onRecall = [self](QUuid id) {
-        if (self)
-            self->recallItem(id);
-    };
-    m_editor->onPreviewReminder = [self](QUuid id) {
-        if (self)
-            self->previewReminder(id);
-    };
-    m_editor->onReminderSaved = [self](QUuid id) {
-        // Not routed: whichever presenter's plane opened the sheet relabels it.
-        if (!self)
-            return;
-        self->m_overlay->reminderSaved(id);
-        self->m_preview->reminderSaved(id);
-    };
+    // Requests follow the sky: to the overlay while desktop floating is on, else the preview.
+    connect(m_editor.get(), &EditorCoordinator::recallRequested, this,
+            [this](QUuid id) { recallItem(id); });
+    connect(m_editor.get(), &EditorCoordinator::reminderPreviewRequested, this,
+            [this](QUuid id) { previewReminder(id); });
+    // Not routed: whichever presenter's plane opened the sheet relabels it.
+    connect(m_editor.get(), &EditorCoordinator::reminderSaved, this, [this](QUuid id) {
+        m_overlay->reminderSaved(id);
+        m_preview->reminderSaved(id);
+    });
 
     configureMenu();
     registerHideHotKey();

@@ -93,8 +93,7 @@ void EditorCoordinator::showList() {
             return;
         if (self->m_list)
             self->m_list->hide();
-        if (self->onRecall)
-            self->onRecall(id);
+        Q_EMIT self->recallRequested(id);
     };
     actions.editReminder = [self](QUuid id) {
         if (self)
@@ -203,12 +202,12 @@ void EditorCoordinator::showReminder(std::optional<QUuid> id, std::optional<Poin
                 self->closeEditor();
         },
         [self](QUuid item) {
-            if (self && self->onPreviewReminder)
-                self->onPreviewReminder(item);
+            if (self)
+                Q_EMIT self->reminderPreviewRequested(item);
         },
         [self](QUuid item) {
-            if (self && self->onReminderSaved)
-                self->onReminderSaved(item);
+            if (self)
+                Q_EMIT self->reminderSaved(item);
         },
         m_clock);
     openEditor(view, QStringLiteral("周期提醒"), reminderSize, near.value_or(m_pointer.location()),

@@ -32,10 +32,7 @@ public:
                       const Clock& clock, QObject* parent = nullptr);
     ~EditorCoordinator() override;
 
-    std::function<void(QUuid)> onRecall;
     std::function<void()> onClose; // the editor slot's window closed (not when replaced)
-    std::function<void(QUuid)> onPreviewReminder;
-    std::function<void(QUuid)> onReminderSaved;
     std::function<void()> onBeginEditing;
 
     void showList();
@@ -75,6 +72,12 @@ public:
     static constexpr QSize longTermSize{490, 370};
     static constexpr QSize reminderSize{520, 620};
     static constexpr QSize dueSize{500, 290};
+
+Q_SIGNALS:
+    // What the sheets ask of the sky; whoever owns the presenters routes them.
+    void recallRequested(QUuid id);
+    void reminderPreviewRequested(QUuid id);
+    void reminderSaved(QUuid id);
 
 private:
     // Where on the screen holding the point a window opens.

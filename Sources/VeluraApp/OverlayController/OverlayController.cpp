@@ -63,14 +63,6 @@ OverlayController::OverlayController(AppStore& store, EditorCoordinator& editor,
     , m_starterPlaneId(QUuid::createUuid())
     , m_starterAirshipId(QUuid::createUuid()) {
     QPointer<OverlayController> self(this);
-    m_editor.onRecall = [self](QUuid id) {
-        if (self)
-            self->recallItem(id);
-    };
-    m_editor.onPreviewReminder = [self](QUuid id) {
-        if (self)
-            self->previewReminder(id);
-    };
     m_editor.onClose = [self] {
         if (self)
             self->releaseSelection();
