@@ -35,20 +35,20 @@ QString nodeName(const QUuid& id) {
 } // namespace
 
 FlightScene::FlightScene(Size size, FlightArt& art)
-    : artwork(art)
-    , sceneSize(size) {
-    planeRootNode.zPosition = planeZ;
-    planeRootNode.isHidden = true;
-    ringNode.zPosition = ringZ;
-    ringNode.isHidden = true;
+    : m_artwork(art)
+    , m_sceneSize(size) {
+    m_planeRootNode.zPosition = planeZ;
+    m_planeRootNode.isHidden = true;
+    m_ringNode.zPosition = ringZ;
+    m_ringNode.isHidden = true;
 }
 
 FlightScene::~FlightScene() = default;
 
 std::optional<FlightScene::Object> FlightScene::pressedObject() const {
-    if (!press)
+    if (!m_press)
         return std::nullopt;
-    return press;
+    return m_press;
 }
 
 void FlightScene::render(const FlightWorld& world, const QHash<QUuid, TaskItem>& items, Date now,
@@ -63,33 +63,33 @@ void FlightScene::render(const QHash<QUuid, FlightBody>& bodies,
     const Vector origin{screenFrame.origin.x, screenFrame.origin.y};
     const QByteArray zoneId = QTimeZone::systemTimeZoneId();
 
-    ringNode.isHidden = !suctionCenter.has_value();
+    m_ringNode.isHidden = !suctionCenter.has_value();
     if (suctionCenter) {
-        ringNode.position = *suctionCenter - origin;
+        m_ringNode.position = *suctionCenter - origin;
         const double pulse = 1 + 0.07 * std::sin(4 * elapsed);
-        ringNode.xScale = pulse;
-        ringNode.yScale = pulse;
+        m_ringNode.xScale = pulse;
+        m_ringNode.yScale = pulse;
     }
 
-    for (auto it = flightOrder.begin(); it != flightOrder.end();) {
+    for (auto it = m_flightOrder.begin(); it != m_flightOrder.end();) {
         const QUuid id = it->id;
         if (bodies.contains(id)) {
             ++it;
             continue;
         }
-        it->node->discard(dirtyAreas);
-        flightTable.remove(id);
-        drawnZ.remove(id);
-        it = flightOrder.erase(it);
+        it->node->discard(m_dirtyAreas);
+        m_flightTable.remove(id);
+        m_drawnZ.remove(id);
+        it = m_flightOrder.erase(it);
     }
 
     for (auto it = bodies.constBegin(); it != bodies.constEnd(); ++it) {
         const FlightBody& body = it.value();
-        FlyingNode* node = flightTable.value(it.key());
+        FlyingNode* node = m_flightTable.value(it.key());
         if (!node) {
-            flightOrder.push_back(Flight{it.key(), std::make_unique<FlyingNode>()});
-            node = flightOrder.back().node.get();
-            flightTable.insert(it.key(), node);
+            m_flightOrder.push_back(Flight{it.key(), std::make_unique<FlyingNode>()});
+            node = m_flightOrder.back().node.get();
+            m_flightTable.insert(it.key(), node);
             node->name = nodeName(it.key());
         }
         node->position = body.position - origin;
@@ -99,7 +99,7 @@ void FlightScene::render(const QHash<QUuid, FlightBody>& bodies,
             if (const auto found = items.constFind(*body.itemId); found != items.constEnd())
                 item = *found;
         }
-        node->configure(body, item, artwork, now, elapsed, zoneId);
+        node->configure(body, item, m_artwork, now, elapsed, zoneId);
 
         const Size base = baseSize(body.kind);
         const Size box{base.width * body.scale, base.height * body.scale};
@@ -114,140 +114,140 @@ void FlightScene::render(const QHash<QUuid, FlightBody>& bodies,
 
 void FlightScene::renderPlane(const std::optional<PlaneFlight>& plane, double elapsed) {
     if (!plane || plane->title.isEmpty()) {
-        planeRootNode.isHidden = true;
-        shownPlaneId.reset();
+        m_planeRootNode.isHidden = true;
+        m_shownPlaneId.reset();
         return;
     }
     const double d = plane->direction;
-    planeDirection = d;
-    shownPlaneId = plane->id;
-    planeRootNode.isHidden = false;
-    planeRootNode.position = plane->position - Vector{screenFrame.origin.x, screenFrame.origin.y};
-    planeRootNode.zRotation =
+    m_planeDirection = d;
+    m_shownPlaneId = plane->id;
+    m_planeRootNode.isHidden = false;
+    m_planeRootNode.position = plane->position - Vector{screenFrame.origin.x, screenFrame.origin.y};
+    m_planeRootNode.zRotation =
         std::clamp(std::atan2(plane->velocity.dy, std::abs(plane->velocity.dx)) * d,
                    -maxPlaneRotation, maxPlaneRotation);
 
-    if (airplaneNode.texture.isNull())
-        airplaneNode.texture = artwork.texture(QStringLiteral("airplane")).value_or(QImage());
-    const Size natural = airplaneNode.texture.isNull()
+    if (m_airplaneNode.texture.isNull())
+        m_airplaneNode.texture = m_artwork.texture(QStringLiteral("airplane")).value_or(QImage());
+    const Size natural = m_airplaneNode.texture.isNull()
                              ? Size{200, 100}
-                             : Size{static_cast<double>(airplaneNode.texture.width()),
-                                    static_cast<double>(airplaneNode.texture.height())};
+                             : Size{static_cast<double>(m_airplaneNode.texture.width()),
+                                    static_cast<double>(m_airplaneNode.texture.height())};
     const double k = std::min(110 / natural.height, 200 / natural.width);
-    airplaneNode.size = Size{natural.width * k, natural.height * k};
-    airplaneNode.xScale = d;
-    airplaneNode.position = Point{170 * d, 0};
+    m_airplaneNode.size = Size{natural.width * k, natural.height * k};
+    m_airplaneNode.xScale = d;
+    m_airplaneNode.position = Point{170 * d, 0};
 
     const double bob = plane->isPaused ? 0 : 3 * std::sin(3 * elapsed);
 
-    if (bannerNode.texture.isNull())
-        bannerNode.texture = artwork.texture(QStringLiteral("ribbon")).value_or(QImage());
-    bannerNode.size = Size{310, 98};
-    bannerNode.position = Point{-105 * d, 0.4 * bob};
-    bannerNode.xScale = d;
-    bannerNode.zRotation = 0.004 * bob;
+    if (m_bannerNode.texture.isNull())
+        m_bannerNode.texture = m_artwork.texture(QStringLiteral("ribbon")).value_or(QImage());
+    m_bannerNode.size = Size{310, 98};
+    m_bannerNode.position = Point{-105 * d, 0.4 * bob};
+    m_bannerNode.xScale = d;
+    m_bannerNode.zRotation = 0.004 * bob;
 
-    sloganNode.position = Point{-100 * d, 0.25 * bob};
-    if (plane->title != shownPlaneTitle) {
+    m_sloganNode.position = Point{-100 * d, 0.25 * bob};
+    if (plane->title != m_shownPlaneTitle) {
         if (const auto written =
                 FlightWriting::rasterize(plane->title, 260, 17, 2, QFont::DemiBold)) {
-            sloganNode.texture = written->image;
-            sloganNode.size = written->size;
-            shownPlaneTitle = plane->title;
+            m_sloganNode.texture = written->image;
+            m_sloganNode.size = written->size;
+            m_shownPlaneTitle = plane->title;
         }
     }
 }
 
 void FlightScene::prepareDrawing() {
-    const double height = sceneSize.height;
+    const double height = m_sceneSize.height;
     // Sway turns every node a little all the time; a frame redraws at most a few of them for
     // that, taking turns from where the last frame stopped.
     int turnBudget = turnsPerFrame;
-    const std::size_t count = flightOrder.size();
-    std::size_t nextTurnStart = turnStart;
+    const std::size_t count = m_flightOrder.size();
+    std::size_t nextTurnStart = m_turnStart;
     for (std::size_t step = 0; step < count; ++step) {
-        const std::size_t index = (turnStart + step) % count;
-        const QUuid& id = flightOrder[index].id;
-        FlyingNode* node = flightOrder[index].node.get();
+        const std::size_t index = (m_turnStart + step) % count;
+        const QUuid& id = m_flightOrder[index].id;
+        FlyingNode* node = m_flightOrder[index].node.get();
         const int budgetBefore = turnBudget;
-        const auto z = drawnZ.constFind(id);
-        if (z == drawnZ.constEnd() || *z != node->zPosition) {
+        const auto z = m_drawnZ.constFind(id);
+        if (z == m_drawnZ.constEnd() || *z != node->zPosition) {
             // A change of stacking redraws what lies around the node.
-            dirtyAreas.push_back(node->drawnArea());
-            drawnZ.insert(id, node->zPosition);
-            node->prepare(height, pixelRatio, dirtyAreas, &turnBudget);
-            dirtyAreas.push_back(node->drawnArea());
+            m_dirtyAreas.push_back(node->drawnArea());
+            m_drawnZ.insert(id, node->zPosition);
+            node->prepare(height, m_pixelRatio, m_dirtyAreas, &turnBudget);
+            m_dirtyAreas.push_back(node->drawnArea());
         } else {
-            node->prepare(height, pixelRatio, dirtyAreas, &turnBudget);
+            node->prepare(height, m_pixelRatio, m_dirtyAreas, &turnBudget);
         }
         if (budgetBefore > 0 && turnBudget == 0)
             nextTurnStart = (index + 1) % count;
     }
-    turnStart = count ? nextTurnStart % count : 0;
+    m_turnStart = count ? nextTurnStart % count : 0;
 
     QLineF rope;
     QRect newRopeArea;
-    if (planeRootNode.isHidden) {
-        airplaneNode.discard(dirtyAreas);
-        bannerNode.discard(dirtyAreas);
-        sloganNode.discard(dirtyAreas);
+    if (m_planeRootNode.isHidden) {
+        m_airplaneNode.discard(m_dirtyAreas);
+        m_bannerNode.discard(m_dirtyAreas);
+        m_sloganNode.discard(m_dirtyAreas);
     } else {
-        const QTransform root = planeRootNode.transform();
-        const double rotation = planeRootNode.zRotation;
-        const double opacity = planeRootNode.alpha;
-        bannerNode.prepare(root, rotation, opacity, height, pixelRatio, dirtyAreas);
-        airplaneNode.prepare(root, rotation, opacity, height, pixelRatio, dirtyAreas);
-        sloganNode.prepare(root, rotation, opacity, height, pixelRatio, dirtyAreas);
-        const QPointF from = root.map(QPointF(40 * planeDirection, 0));
-        const QPointF to = root.map(QPointF(90 * planeDirection, 4));
+        const QTransform root = m_planeRootNode.transform();
+        const double rotation = m_planeRootNode.zRotation;
+        const double opacity = m_planeRootNode.alpha;
+        m_bannerNode.prepare(root, rotation, opacity, height, m_pixelRatio, m_dirtyAreas);
+        m_airplaneNode.prepare(root, rotation, opacity, height, m_pixelRatio, m_dirtyAreas);
+        m_sloganNode.prepare(root, rotation, opacity, height, m_pixelRatio, m_dirtyAreas);
+        const QPointF from = root.map(QPointF(40 * m_planeDirection, 0));
+        const QPointF to = root.map(QPointF(90 * m_planeDirection, 4));
         rope = QLineF(from.x(), height - from.y(), to.x(), height - to.y());
         newRopeArea =
             QRectF(rope.p1(), rope.p2()).normalized().toAlignedRect().adjusted(-2, -2, 2, 2);
     }
-    if (rope != ropeLine) {
-        dirtyAreas.push_back(ropeArea);
-        dirtyAreas.push_back(newRopeArea);
-        ropeLine = rope;
-        ropeArea = newRopeArea;
+    if (rope != m_ropeLine) {
+        m_dirtyAreas.push_back(m_ropeArea);
+        m_dirtyAreas.push_back(newRopeArea);
+        m_ropeLine = rope;
+        m_ropeArea = newRopeArea;
     }
 
     QRect newRingArea;
-    if (!ringNode.isHidden) {
-        const double radius = ringRadius * ringNode.xScale + 2;
-        const QPointF centre(ringNode.position.x, height - ringNode.position.y);
+    if (!m_ringNode.isHidden) {
+        const double radius = ringRadius * m_ringNode.xScale + 2;
+        const QPointF centre(m_ringNode.position.x, height - m_ringNode.position.y);
         newRingArea = QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius)
                           .toAlignedRect()
                           .adjusted(-1, -1, 1, 1);
     }
-    if (newRingArea != ringArea || !ringNode.isHidden) {
-        dirtyAreas.push_back(ringArea);
-        dirtyAreas.push_back(newRingArea);
-        ringArea = newRingArea;
+    if (newRingArea != m_ringArea || !m_ringNode.isHidden) {
+        m_dirtyAreas.push_back(m_ringArea);
+        m_dirtyAreas.push_back(newRingArea);
+        m_ringArea = newRingArea;
     }
 
-    const QRegion changed = DirtyRegion::united(dirtyAreas);
-    dirtyAreas.clear();
+    const QRegion changed = DirtyRegion::united(m_dirtyAreas);
+    m_dirtyAreas.clear();
     if (!changed.isEmpty())
         fire(onNeedsDisplay, changed);
 }
 
 std::vector<FlightScene::Layer> FlightScene::layersWithin(const QRect& bounds) const {
     std::vector<Layer> layers;
-    layers.reserve(flightOrder.size() + 2);
-    for (std::size_t index = 0; index < flightOrder.size(); ++index) {
-        const FlyingNode* node = flightOrder[index].node.get();
+    layers.reserve(m_flightOrder.size() + 2);
+    for (std::size_t index = 0; index < m_flightOrder.size(); ++index) {
+        const FlyingNode* node = m_flightOrder[index].node.get();
         const QRect area = node->drawnArea();
         if (!node->isHidden && area.intersects(bounds))
             layers.push_back({node->zPosition, index, node, area});
     }
-    if (!planeRootNode.isHidden) {
-        const QRect area =
-            ropeArea | bannerNode.drawnArea() | airplaneNode.drawnArea() | sloganNode.drawnArea();
+    if (!m_planeRootNode.isHidden) {
+        const QRect area = m_ropeArea | m_bannerNode.drawnArea() | m_airplaneNode.drawnArea() |
+                           m_sloganNode.drawnArea();
         if (area.intersects(bounds))
-            layers.push_back({planeZ, flightOrder.size(), nullptr, area});
+            layers.push_back({planeZ, m_flightOrder.size(), nullptr, area});
     }
-    if (!ringNode.isHidden && ringArea.intersects(bounds))
-        layers.push_back({ringZ, flightOrder.size() + 1, nullptr, ringArea});
+    if (!m_ringNode.isHidden && m_ringArea.intersects(bounds))
+        layers.push_back({ringZ, m_flightOrder.size() + 1, nullptr, m_ringArea});
     std::stable_sort(layers.begin(), layers.end(),
                      [](const Layer& a, const Layer& b) { return a.z < b.z; });
     return layers;
@@ -257,7 +257,7 @@ void FlightScene::drawLayers(QPainter& painter, const std::vector<Layer>& layers
                              bool cleared) const {
     // Whatever lies outside `rect` is clipped away: it is not handed to the painter at all, since
     // every call costs it a walk through its state and the clip.
-    const double height = sceneSize.height;
+    const double height = m_sceneSize.height;
     bool first = cleared;
     for (const Layer& layer : layers) {
         if (!layer.area.intersects(rect))
@@ -269,21 +269,21 @@ void FlightScene::drawLayers(QPainter& painter, const std::vector<Layer>& layers
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         } else if (layer.node) {
             layer.node->paint(painter);
-        } else if (layer.order == flightOrder.size()) {
-            if (ropeArea.intersects(rect)) {
-                painter.setOpacity(planeRootNode.alpha);
+        } else if (layer.order == m_flightOrder.size()) {
+            if (m_ropeArea.intersects(rect)) {
+                painter.setOpacity(m_planeRootNode.alpha);
                 painter.setRenderHint(QPainter::Antialiasing);
                 painter.setPen(QPen(brown, 1));
-                painter.drawLine(ropeLine);
+                painter.drawLine(m_ropeLine);
                 painter.setRenderHint(QPainter::Antialiasing, false);
             }
-            for (const SceneNode* sprite : {&bannerNode, &airplaneNode, &sloganNode}) {
+            for (const SceneNode* sprite : {&m_bannerNode, &m_airplaneNode, &m_sloganNode}) {
                 if (sprite->drawnArea().intersects(rect))
                     sprite->paint(painter);
             }
         } else {
-            const double scale = ringNode.xScale;
-            const QPointF centre(ringNode.position.x, height - ringNode.position.y);
+            const double scale = m_ringNode.xScale;
+            const QPointF centre(m_ringNode.position.x, height - m_ringNode.position.y);
             QColor stroke = teal;
             stroke.setAlphaF(0.7f);
             QColor fill = teal;
@@ -319,16 +319,16 @@ void FlightScene::paintRectangles(QPainter& painter, const QRegion& dirty) const
 }
 
 void FlightScene::setDevicePixelRatio(double ratio) {
-    if (!(ratio > 0) || ratio == pixelRatio)
+    if (!(ratio > 0) || ratio == m_pixelRatio)
         return;
-    pixelRatio = ratio;
+    m_pixelRatio = ratio;
     invalidateAll();
     prepareDrawing();
 }
 
 void FlightScene::invalidateAll() {
-    dirtyAreas.push_back(QRect(0, 0, static_cast<int>(std::ceil(sceneSize.width)),
-                               static_cast<int>(std::ceil(sceneSize.height))));
+    m_dirtyAreas.push_back(QRect(0, 0, static_cast<int>(std::ceil(m_sceneSize.width)),
+                                 static_cast<int>(std::ceil(m_sceneSize.height))));
 }
 
 std::optional<FlightScene::Object> FlightScene::hitObject(Point global) const {
@@ -339,10 +339,10 @@ std::optional<FlightScene::Object> FlightScene::hitObject(Point global) const {
     // into each one's coordinates. What a node draws covers its artwork to within a pixel or two
     // of rounding and of turning in steps.
     constexpr int hitMargin = 4;
-    const QPointF viewPoint(p.x, sceneSize.height - p.y);
+    const QPointF viewPoint(p.x, m_sceneSize.height - p.y);
 
     const Flight* best = nullptr;
-    for (const Flight& flight : flightOrder) {
+    for (const Flight& flight : m_flightOrder) {
         const FlyingNode* node = flight.node.get();
         if (node->isHidden || !(node->alpha > 0.1))
             continue;
@@ -354,26 +354,26 @@ std::optional<FlightScene::Object> FlightScene::hitObject(Point global) const {
         if (!invertible)
             continue;
         const QPointF local = toImage.map(scenePoint);
-        if (!artwork.contains(node->appearance(), Point{local.x(), local.y()}, node->image.size))
+        if (!m_artwork.contains(node->appearance(), Point{local.x(), local.y()}, node->image.size))
             continue;
         if (!best || node->zPosition > best->node->zPosition)
             best = &flight;
     }
 
     const double bestZ = best ? best->node->zPosition : -std::numeric_limits<double>::infinity();
-    if (!planeRootNode.isHidden && shownPlaneId && bestZ < planeZ) {
-        const QTransform root = planeRootNode.transform();
+    if (!m_planeRootNode.isHidden && m_shownPlaneId && bestZ < planeZ) {
+        const QTransform root = m_planeRootNode.transform();
         const auto hits = [&](const SceneNode& sprite, const QString& name) {
             bool invertible = false;
             const QTransform toSprite = (sprite.transform() * root).inverted(&invertible);
             if (!invertible)
                 return false;
             const QPointF local = toSprite.map(scenePoint);
-            return artwork.contains(name, Point{local.x(), local.y()}, sprite.size);
+            return m_artwork.contains(name, Point{local.x(), local.y()}, sprite.size);
         };
-        if (hits(airplaneNode, QStringLiteral("airplane")) ||
-            hits(bannerNode, QStringLiteral("ribbon")))
-            return Object{*shownPlaneId, ObjectKind::plane};
+        if (hits(m_airplaneNode, QStringLiteral("airplane")) ||
+            hits(m_bannerNode, QStringLiteral("ribbon")))
+            return Object{*m_shownPlaneId, ObjectKind::plane};
     }
     if (!best)
         return std::nullopt;
@@ -381,9 +381,9 @@ std::optional<FlightScene::Object> FlightScene::hitObject(Point global) const {
 }
 
 void FlightScene::cancelPointerGesture() {
-    const std::optional<Object> ended = press;
-    press.reset();
-    moved = false;
+    const std::optional<Object> ended = m_press;
+    m_press.reset();
+    m_moved = false;
     if (!ended)
         return;
     if (ended->isPlane())
@@ -412,31 +412,31 @@ void FlightScene::mouseDown(Point at, bool control) {
         if (!grab || !grab(id))
             return;
     }
-    press = *hit;
-    pressPoint = at;
-    moved = false;
-    grabOffset = Vector{};
+    m_press = *hit;
+    m_pressPoint = at;
+    m_moved = false;
+    m_grabOffset = Vector{};
     if (!isPlane) {
-        if (const FlyingNode* node = flightTable.value(id))
-            grabOffset = node->position - at;
+        if (const FlyingNode* node = m_flightTable.value(id))
+            m_grabOffset = node->position - at;
     }
 }
 
 void FlightScene::mouseDragged(Point at) {
-    if (!press)
+    if (!m_press)
         return;
-    if (distance(at, pressPoint) >= dragThreshold)
-        moved = true;
-    if (moved && !press->isPlane())
-        fire(onDrag, press->id,
-             Point{at.x + screenFrame.origin.x, at.y + screenFrame.origin.y} + grabOffset);
+    if (distance(at, m_pressPoint) >= dragThreshold)
+        m_moved = true;
+    if (m_moved && !m_press->isPlane())
+        fire(onDrag, m_press->id,
+             Point{at.x + screenFrame.origin.x, at.y + screenFrame.origin.y} + m_grabOffset);
 }
 
 void FlightScene::mouseUp(Point) {
-    if (!press)
+    if (!m_press)
         return;
-    const bool wasMoved = moved;
-    const Object ended = *press;
+    const bool wasMoved = m_moved;
+    const Object ended = *m_press;
     cancelPointerGesture();
     if (!wasMoved || ended.isPlane())
         fire(onSelect, ended);
@@ -447,12 +447,12 @@ void FlightScene::rightMouseDown(Point at) {
 }
 
 void FlightScene::scrollWheel(Point at, double dx, double dy, bool precise) {
-    if (press && precise && std::abs(dx) + std::abs(dy) > 1)
+    if (m_press && precise && std::abs(dx) + std::abs(dy) > 1)
         showContextMenu(at);
 }
 
 void FlightScene::didChangeSize(Size size) {
-    sceneSize = size;
+    m_sceneSize = size;
     // The view's y runs from its top: everything drawn moves with the height.
     invalidateAll();
     prepareDrawing();

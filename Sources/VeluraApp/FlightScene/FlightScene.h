@@ -80,8 +80,8 @@ public:
     // Set by the view: the areas (view points, y down) that changed and need drawing again.
     std::function<void(const QRegion&)> onNeedsDisplay;
 
-    Size size() const { return sceneSize; }
-    FlightArt& art() const { return artwork; }
+    Size size() const { return m_sceneSize; }
+    FlightArt& art() const { return m_artwork; }
 
     void render(const FlightWorld& world, const QHash<QUuid, TaskItem>& items, Date now,
                 double elapsed);
@@ -109,19 +109,19 @@ public:
     void paintRectangles(QPainter& painter, const QRegion& dirty) const;
     // Caches are made for this many device pixels per point.
     void setDevicePixelRatio(double ratio);
-    double devicePixelRatio() const { return pixelRatio; }
+    double devicePixelRatio() const { return m_pixelRatio; }
 
     // What is shown, for presenters and tests.
-    const QHash<QUuid, FlyingNode*>& flights() const { return flightTable; }
-    const SceneNode& planeRoot() const { return planeRootNode; }
-    const SceneNode& airplane() const { return airplaneNode; }
-    const SceneNode& banner() const { return bannerNode; }
-    const SceneNode& slogan() const { return sloganNode; }
-    const SceneNode& suctionRing() const { return ringNode; }
-    const std::optional<QUuid>& planeId() const { return shownPlaneId; }
-    const QString& planeTitle() const { return shownPlaneTitle; }
+    const QHash<QUuid, FlyingNode*>& flights() const { return m_flightTable; }
+    const SceneNode& planeRoot() const { return m_planeRootNode; }
+    const SceneNode& airplane() const { return m_airplaneNode; }
+    const SceneNode& banner() const { return m_bannerNode; }
+    const SceneNode& slogan() const { return m_sloganNode; }
+    const SceneNode& suctionRing() const { return m_ringNode; }
+    const std::optional<QUuid>& planeId() const { return m_shownPlaneId; }
+    const QString& planeTitle() const { return m_shownPlaneTitle; }
     std::optional<Object> pressedObject() const;
-    bool hasMoved() const { return moved; }
+    bool hasMoved() const { return m_moved; }
 
 private:
     // One thing to draw, in the order of drawing; no node: the plane or the ring.
@@ -141,35 +141,35 @@ private:
     void showContextMenu(Point at);
     void invalidateAll();
 
-    FlightArt& artwork;
-    Size sceneSize;
-    double pixelRatio = 1;
+    FlightArt& m_artwork;
+    Size m_sceneSize;
+    double m_pixelRatio = 1;
 
-    std::optional<Object> press;
-    Point pressPoint;
-    Vector grabOffset;
-    bool moved = false;
+    std::optional<Object> m_press;
+    Point m_pressPoint;
+    Vector m_grabOffset;
+    bool m_moved = false;
 
     struct Flight {
         QUuid id;
         std::unique_ptr<FlyingNode> node;
     };
 
-    QHash<QUuid, FlyingNode*> flightTable;
-    std::vector<Flight> flightOrder; // creation order: the walk of hit tests and equal z
-    SceneNode planeRootNode;
-    SceneNode airplaneNode;
-    SceneNode bannerNode;
-    SceneNode sloganNode;
-    SceneNode ringNode;
-    std::optional<QUuid> shownPlaneId;
-    QString shownPlaneTitle;
-    double planeDirection = 1;
+    QHash<QUuid, FlyingNode*> m_flightTable;
+    std::vector<Flight> m_flightOrder; // creation order: the walk of hit tests and equal z
+    SceneNode m_planeRootNode;
+    SceneNode m_airplaneNode;
+    SceneNode m_bannerNode;
+    SceneNode m_sloganNode;
+    SceneNode m_ringNode;
+    std::optional<QUuid> m_shownPlaneId;
+    QString m_shownPlaneTitle;
+    double m_planeDirection = 1;
 
-    DirtyAreas dirtyAreas;
-    std::size_t turnStart = 0; // the node that turns first in the next frame
-    QRect ringArea;
-    QRect ropeArea;
-    QLineF ropeLine; // view points
-    QHash<QUuid, double> drawnZ;
+    DirtyAreas m_dirtyAreas;
+    std::size_t m_turnStart = 0; // the node that turns first in the next frame
+    QRect m_ringArea;
+    QRect m_ropeArea;
+    QLineF m_ropeLine; // view points
+    QHash<QUuid, double> m_drawnZ;
 };

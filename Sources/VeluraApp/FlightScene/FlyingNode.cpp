@@ -164,7 +164,7 @@ void FlyingNode::configure(const FlightBody& body, const std::optional<TaskItem>
 void FlyingNode::prepare(double sceneHeight, double devicePixelRatio, DirtyAreas& dirty,
                          int* turnBudget) {
     if (isHidden) {
-        composite.discard(dirty);
+        m_composite.discard(dirty);
         return;
     }
     // The artwork and its labels turn and fade together: one picture of the three, made again
@@ -185,14 +185,14 @@ void FlyingNode::prepare(double sceneHeight, double devicePixelRatio, DirtyAreas
                    static_cast<int>(std::lround(-part.position.y * devicePixelRatio -
                                                 pixels[index]->height() / 2.0)));
     }
-    if (!(key == compositeKey)) {
-        compositeKey = key;
+    if (!(key == m_compositeKey)) {
+        m_compositeKey = key;
         QRect bounds;
         for (int index = 0; index < 3; ++index) {
             if (pixels[index])
                 bounds |= QRect(key.corners[index], pixels[index]->size());
         }
-        composite.texture = QImage();
+        m_composite.texture = QImage();
         if (!bounds.isEmpty()) {
             QImage canvas(bounds.size(), QImage::Format_ARGB32_Premultiplied);
             canvas.fill(Qt::transparent);
@@ -202,26 +202,26 @@ void FlyingNode::prepare(double sceneHeight, double devicePixelRatio, DirtyAreas
                     painter.drawImage(key.corners[index] - bounds.topLeft(), *pixels[index]);
             }
             painter.end();
-            composite.texture = canvas;
-            composite.size =
+            m_composite.texture = canvas;
+            m_composite.size =
                 Size{bounds.width() / devicePixelRatio, bounds.height() / devicePixelRatio};
             // Where the picture's centre lies from the node's, in points with y up.
-            composite.position = Point{(bounds.x() + bounds.width() / 2.0) / devicePixelRatio,
-                                       -(bounds.y() + bounds.height() / 2.0) / devicePixelRatio};
+            m_composite.position = Point{(bounds.x() + bounds.width() / 2.0) / devicePixelRatio,
+                                         -(bounds.y() + bounds.height() / 2.0) / devicePixelRatio};
         }
     }
-    composite.prepare(transform(), zRotation, alpha, sceneHeight, devicePixelRatio, dirty,
-                      turnBudget);
+    m_composite.prepare(transform(), zRotation, alpha, sceneHeight, devicePixelRatio, dirty,
+                        turnBudget);
 }
 
 void FlyingNode::discard(DirtyAreas& dirty) {
-    composite.discard(dirty);
+    m_composite.discard(dirty);
 }
 
 void FlyingNode::paint(QPainter& painter) const {
-    composite.paint(painter);
+    m_composite.paint(painter);
 }
 
 QRect FlyingNode::drawnArea() const {
-    return composite.drawnArea();
+    return m_composite.drawnArea();
 }

@@ -73,8 +73,8 @@ private:
         bool operator==(const CompositeKey&) const = default;
     };
 
-    SceneNode composite; // image, text and time drawn as one
-    CompositeKey compositeKey;
+    SceneNode m_composite; // image, text and time drawn as one
+    CompositeKey m_compositeKey;
     QString m_appearance;
     QString m_wantedAppearance; // the artwork name for m_wantedSkin and m_wantedBack
     std::int64_t m_wantedSkin = -1;

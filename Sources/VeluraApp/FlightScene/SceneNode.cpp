@@ -96,7 +96,7 @@ const QImage* SceneNode::scaledImage(double devicePixelRatio) {
         color.rgba(),
         static_cast<int>(std::lround(std::clamp(colorBlendFactor, 0.0, 1.0) * blendLevels)),
         devicePixelRatio};
-    if (!(key == scaledKey) || scaled.isNull()) {
+    if (!(key == m_scaledKey) || m_scaled.isNull()) {
         QImage image = startingImage(texture, pixels)
                            .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -108,14 +108,14 @@ const QImage* SceneNode::scaledImage(double devicePixelRatio) {
             tint.setOpacity(static_cast<double>(key.blendLevel) / blendLevels);
             tint.fillRect(image.rect(), color);
         }
-        scaled = image;
-        scaledOutline.reset();
-        scaledKey = key;
-        scaledReach = visibleReach(scaled);
-        turned = QImage();
-        turnedOutline.reset();
+        m_scaled = image;
+        m_scaledOutline.reset();
+        m_scaledKey = key;
+        m_scaledReach = visibleReach(m_scaled);
+        m_turned = QImage();
+        m_turnedOutline.reset();
     }
-    return &scaled;
+    return &m_scaled;
 }
 
 void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, double parentAlpha,
@@ -128,7 +128,7 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
     }
 
     // Turning in steps of q and rounding puts a pixel at distance r at most r × q / 2 off.
-    const double quantum = std::min(2 * maxRotationError / scaledReach, maxRotationQuantum);
+    const double quantum = std::min(2 * maxRotationError / m_scaledReach, maxRotationQuantum);
     const double angle =
         static_cast<double>(std::lround((parentRotation + zRotation) / quantum)) * quantum;
     // Opacity is baked in with the turn: a blit at full opacity costs half of one with a constant
@@ -136,22 +136,22 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
     const int alphaLevel = static_cast<int>(std::lround(opacity * 255));
     // A turn that only follows the rotation may wait a frame when the budget is spent; the
     // rotation moves a fraction of a pixel per frame.
-    const bool onlyTurning = !turned.isNull() && alphaLevel == turnedAlpha &&
-                             turnedFrom == scaled.cacheKey() && angle != turnedAngle;
+    const bool onlyTurning = !m_turned.isNull() && alphaLevel == m_turnedAlpha &&
+                             m_turnedFrom == m_scaled.cacheKey() && angle != m_turnedAngle;
     const bool waits = onlyTurning && turnBudget && *turnBudget <= 0;
     if (angle == 0 && alphaLevel >= 255) {
-        turned = QImage();
-        turnedOutline.reset();
-    } else if (!waits && (turned.isNull() || angle != turnedAngle || alphaLevel != turnedAlpha ||
-                          turnedFrom != scaled.cacheKey())) {
+        m_turned = QImage();
+        m_turnedOutline.reset();
+    } else if (!waits && (m_turned.isNull() || angle != m_turnedAngle ||
+                          alphaLevel != m_turnedAlpha || m_turnedFrom != m_scaled.cacheKey())) {
         if (onlyTurning && turnBudget)
             --*turnBudget;
         // y points down on the device, so a counter-clockwise turn is a negative angle there.
         QTransform turn;
         turn.rotate(-angle * degreesPerRadian);
-        const QRectF bounds = turn.mapRect(
-            QRectF(-scaled.width() / 2.0, -scaled.height() / 2.0, scaled.width(), scaled.height()));
-        const QSize size = angle == 0 ? scaled.size()
+        const QRectF bounds = turn.mapRect(QRectF(-m_scaled.width() / 2.0, -m_scaled.height() / 2.0,
+                                                  m_scaled.width(), m_scaled.height()));
+        const QSize size = angle == 0 ? m_scaled.size()
                                       : QSize(static_cast<int>(std::ceil(bounds.width())) + 2,
                                               static_cast<int>(std::ceil(bounds.height())) + 2);
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -165,18 +165,18 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
             painter.resetTransform();
             painter.setClipRect(QRect(0, top, image.width(), turnBandRows));
             painter.setTransform(place);
-            painter.drawImage(QPointF(-scaled.width() / 2.0, -scaled.height() / 2.0), scaled);
+            painter.drawImage(QPointF(-m_scaled.width() / 2.0, -m_scaled.height() / 2.0), m_scaled);
         }
         painter.end();
-        turned = image;
-        turnedOutline = DirtyRegion::outline(turned);
-        turnedAngle = angle;
-        turnedAlpha = alphaLevel;
-        turnedFrom = scaled.cacheKey();
+        m_turned = image;
+        m_turnedOutline = DirtyRegion::outline(m_turned);
+        m_turnedAngle = angle;
+        m_turnedAlpha = alphaLevel;
+        m_turnedFrom = m_scaled.cacheKey();
     }
-    const QImage& image = turned.isNull() ? scaled : turned;
-    if (turned.isNull() && !scaledOutline)
-        scaledOutline = DirtyRegion::outline(scaled);
+    const QImage& image = m_turned.isNull() ? m_scaled : m_turned;
+    if (m_turned.isNull() && !m_scaledOutline)
+        m_scaledOutline = DirtyRegion::outline(m_scaled);
     const QPointF centre = parentToScene.map(QPointF(position.x, position.y));
     const QPoint pixel(
         static_cast<int>(std::lround(centre.x() * devicePixelRatio - image.width() / 2.0)),
@@ -187,36 +187,38 @@ void SceneNode::prepare(const QTransform& parentToScene, double parentRotation, 
                      static_cast<int>(std::ceil(image.width() / devicePixelRatio)) + 1,
                      static_cast<int>(std::ceil(image.height() / devicePixelRatio)) + 1);
 
-    const Shape& shape = turned.isNull() ? scaledOutline : turnedOutline;
-    if (drawnImage.cacheKey() != image.cacheKey() || pixel != drawnPixel || drawnRect.isEmpty()) {
-        if (!drawnRect.isEmpty() && drawnOutline && drawnRatio == devicePixelRatio) {
-            DirtyRegion::addMove(dirty, *drawnOutline, drawnPixel, *shape, pixel, devicePixelRatio);
+    const Shape& shape = m_turned.isNull() ? m_scaledOutline : m_turnedOutline;
+    if (m_drawnImage.cacheKey() != image.cacheKey() || pixel != m_drawnPixel ||
+        m_drawnRect.isEmpty()) {
+        if (!m_drawnRect.isEmpty() && m_drawnOutline && m_drawnRatio == devicePixelRatio) {
+            DirtyRegion::addMove(dirty, *m_drawnOutline, m_drawnPixel, *shape, pixel,
+                                 devicePixelRatio);
         } else {
             addDrawnShape(dirty);
             DirtyRegion::addOutline(dirty, *shape, pixel, devicePixelRatio);
         }
     }
-    drawnImage = image;
-    drawnOutline = shape;
-    drawnPixel = pixel;
-    drawnRect = area;
-    drawnRatio = devicePixelRatio;
+    m_drawnImage = image;
+    m_drawnOutline = shape;
+    m_drawnPixel = pixel;
+    m_drawnRect = area;
+    m_drawnRatio = devicePixelRatio;
 }
 
 void SceneNode::addDrawnShape(DirtyAreas& dirty) const {
-    if (drawnRect.isEmpty())
+    if (m_drawnRect.isEmpty())
         return;
-    if (drawnOutline)
-        DirtyRegion::addOutline(dirty, *drawnOutline, drawnPixel, drawnRatio);
+    if (m_drawnOutline)
+        DirtyRegion::addOutline(dirty, *m_drawnOutline, m_drawnPixel, m_drawnRatio);
     else
-        dirty.push_back(drawnRect);
+        dirty.push_back(m_drawnRect);
 }
 
 void SceneNode::drawNothing(DirtyAreas& dirty) {
     addDrawnShape(dirty);
-    drawnRect = QRect();
-    drawnImage = QImage();
-    drawnOutline.reset();
+    m_drawnRect = QRect();
+    m_drawnImage = QImage();
+    m_drawnOutline.reset();
 }
 
 void SceneNode::discard(DirtyAreas& dirty) {
@@ -224,14 +226,15 @@ void SceneNode::discard(DirtyAreas& dirty) {
 }
 
 void SceneNode::paint(QPainter& painter) const {
-    if (drawnImage.isNull())
+    if (m_drawnImage.isNull())
         return;
     painter.setOpacity(1);
-    if (drawnRatio == 1) {
-        painter.drawImage(drawnPixel, drawnImage);
+    if (m_drawnRatio == 1) {
+        painter.drawImage(m_drawnPixel, m_drawnImage);
         return;
     }
-    painter.drawImage(QRectF(drawnPixel.x() / drawnRatio, drawnPixel.y() / drawnRatio,
-                             drawnImage.width() / drawnRatio, drawnImage.height() / drawnRatio),
-                      drawnImage);
+    painter.drawImage(QRectF(m_drawnPixel.x() / m_drawnRatio, m_drawnPixel.y() / m_drawnRatio,
+                             m_drawnImage.width() / m_drawnRatio,
+                             m_drawnImage.height() / m_drawnRatio),
+                      m_drawnImage);
 }

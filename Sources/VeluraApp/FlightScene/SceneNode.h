@@ -59,7 +59,7 @@ public:
     void discard(DirtyAreas& dirty);
 
     // The area the last prepare will cover, in view points (y down); empty when nothing is drawn.
-    QRect drawnArea() const { return drawnRect; }
+    QRect drawnArea() const { return m_drawnRect; }
     void paint(QPainter& painter) const;
 
 private:
@@ -79,19 +79,19 @@ private:
     void drawNothing(DirtyAreas& dirty);
     void addDrawnShape(DirtyAreas& dirty) const;
 
-    ScaledKey scaledKey;
-    QImage scaled;
-    Shape scaledOutline;    // made when first drawn as it is
-    double scaledReach = 1; // device pixels from the centre to the farthest visible pixel
-    QImage turned; // `scaled` rotated and at the node's opacity; none when it needs neither
-    Shape turnedOutline;
-    double turnedAngle = 0;
-    int turnedAlpha = 255;
-    qint64 turnedFrom = 0;
+    ScaledKey m_scaledKey;
+    QImage m_scaled;
+    Shape m_scaledOutline;    // made when first drawn as it is
+    double m_scaledReach = 1; // device pixels from the centre to the farthest visible pixel
+    QImage m_turned; // `m_scaled` rotated and at the node's opacity; none when it needs neither
+    Shape m_turnedOutline;
+    double m_turnedAngle = 0;
+    int m_turnedAlpha = 255;
+    qint64 m_turnedFrom = 0;
 
-    QImage drawnImage;
-    Shape drawnOutline;
-    QRect drawnRect;   // view points, the whole image
-    QPoint drawnPixel; // device pixels of the top-left corner
-    double drawnRatio = 1;
+    QImage m_drawnImage;
+    Shape m_drawnOutline;
+    QRect m_drawnRect;   // view points, the whole image
+    QPoint m_drawnPixel; // device pixels of the top-left corner
+    double m_drawnRatio = 1;
 };
