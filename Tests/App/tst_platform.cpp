@@ -1,6 +1,7 @@
 #include "Platform/FixedScreens.h"
 #include "Platform/ScreenGeometry.h"
 #include "Platform/ScreenInfo.h"
+#include "Platform/X11Connection.h"
 
 #include <QRect>
 #include <QRectF>
@@ -54,6 +55,34 @@ private Q_SLOTS:
         QCOMPARE(geometry.toGlobal(qt), global);
         QCOMPARE(geometry.toQtRect(global), qt);
         QCOMPARE(geometry.toQt(global), QRectF(qt));
+    }
+
+    // The hot key and the tray look on the screen DISPLAY names, not always the first.
+    void theDisplaysScreenNumberIsRead_data() {
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<int>("screen");
+        QTest::newRow("no screen given") << QByteArray(":0") << 0;
+        QTest::newRow("second screen") << QByteArray(":0.1") << 1;
+        QTest::newRow("remote host") << QByteArray("example.org:12.3") << 3;
+        QTest::newRow("unix socket") << QByteArray("unix:5.2") << 2;
+        QTest::newRow("not a display") << QByteArray("nonsense") << 0;
+        QTest::newRow("unset") << QByteArray() << 0;
+    }
+    void theDisplaysScreenNumberIsRead() {
+        QFETCH(QByteArray, display);
+        QFETCH(int, screen);
+        const QByteArray saved = qgetenv("DISPLAY");
+        const bool wasSet = qEnvironmentVariableIsSet("DISPLAY");
+        if (display.isNull())
+            qunsetenv("DISPLAY");
+        else
+            qputenv("DISPLAY", display);
+        const int number = X11Connection::screenNumber();
+        if (wasSet)
+            qputenv("DISPLAY", saved);
+        else
+            qunsetenv("DISPLAY");
+        QCOMPARE(number, screen);
     }
 
     void screenNumbersAreStableAndNeedAName() {

@@ -1,5 +1,7 @@
 #include "Platform/TrayHost.h"
 
+#include "Platform/X11Connection.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 
@@ -8,36 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, std::uint16_t(name.size()), name.constData()), nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t result = reply->atom;
-    std::free(reply);
-    return result;
-}
-
-// The screen of DISPLAY (":0.1" is screen 1), which the tray's selection is named after.
-int screenNumber() {
-    char* host = nullptr;
-    int display = 0;
-    int screen = 0;
-    if (!xcb_parse_display(nullptr, &host, &display, &screen))
-        return 0;
-    std::free(host);
-    return screen;
-}
-} // namespace
-
 std::optional<QColor> TrayHost::foreground() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = X11Connection::current();
     if (!c)
         return std::nullopt;
-    const xcb_atom_t selection = atom(c, "_NET_SYSTEM_TRAY_S" + QByteArray::number(screenNumber()));
-    const xcb_atom_t colors = atom(c, "_NET_SYSTEM_TRAY_COLORS");
+    const xcb_atom_t selection = X11Connection::atom(
+        c, "_NET_SYSTEM_TRAY_S" + QByteArray::number(X11Connection::screenNumber()));
+    const xcb_atom_t colors = X11Connection::atom(c, "_NET_SYSTEM_TRAY_COLORS");
     if (selection == XCB_ATOM_NONE || colors == XCB_ATOM_NONE)
         return std::nullopt;
     xcb_get_selection_owner_reply_t* owner =

@@ -22,15 +22,14 @@ xcb_connection_t* X11Connection::current() {
 }
 
 int X11Connection::screenNumber() {
-    // Qt keeps the number to itself; the display name says it: "host:display.screen".
-    const QByteArray display = qgetenv("DISPLAY");
-    const int colon = display.lastIndexOf(':');
-    const int dot = display.indexOf('.', colon < 0 ? 0 : colon);
-    if (dot < 0)
+    // Qt keeps the number to itself; DISPLAY says it (":0.1" is screen 1).
+    char* host = nullptr;
+    int display = 0;
+    int screen = 0;
+    if (!xcb_parse_display(nullptr, &host, &display, &screen))
         return 0;
-    bool ok = false;
-    const int number = display.mid(dot + 1).toInt(&ok);
-    return ok && number >= 0 ? number : 0;
+    std::free(host);
+    return screen;
 }
 
 std::uint32_t X11Connection::rootWindow(xcb_connection_t* connection) {

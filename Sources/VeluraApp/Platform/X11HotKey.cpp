@@ -1,5 +1,7 @@
 #include "Platform/X11HotKey.h"
 
+#include "Platform/X11Connection.h"
+
 #include <QGuiApplication>
 
 #include <X11/keysym.h>
@@ -15,11 +17,6 @@ constexpr int badValue = 2;
 constexpr int noDisplay = -1;
 constexpr std::uint16_t combination =
     XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 /* Alt */ | XCB_MOD_MASK_4 /* Super */;
-
-xcb_connection_t* connection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 struct KeySymbolsFree {
     void operator()(xcb_key_symbols_t* symbols) const { xcb_key_symbols_free(symbols); }
@@ -68,7 +65,7 @@ X11HotKey::~X11HotKey() {
 }
 
 int X11HotKey::installHandler() {
-    if (!connection())
+    if (!X11Connection::current())
         return noDisplay;
     if (!m_installed) {
         qGuiApp->installNativeEventFilter(this);
@@ -78,7 +75,7 @@ int X11HotKey::installHandler() {
 }
 
 int X11HotKey::registerKey() {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Connection::current();
     if (!c)
         return noDisplay;
     if (!m_grabs.isEmpty())
@@ -94,7 +91,7 @@ int X11HotKey::registerKey() {
     if (numLock)
         locks += {numLock, std::uint16_t(numLock | XCB_MOD_MASK_LOCK)};
 
-    m_root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    m_root = X11Connection::rootWindow(c); // the screen Qt opened, not always the first
     QList<Grab> grabs;
     QList<xcb_void_cookie_t> cookies;
     for (const std::uint8_t keycode : std::as_const(m_keycodes)) {
@@ -127,7 +124,7 @@ int X11HotKey::registerKey() {
 }
 
 void X11HotKey::ungrab(const QList<Grab>& grabs) {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Connection::current();
     if (!c || grabs.isEmpty())
         return;
     for (const Grab& grab : grabs)
