@@ -96,13 +96,13 @@ public:
         overlay = std::make_unique<OverlayController>(store, *editor, false, platform, clock);
         overlay->setDesktopEnabled(true);
         FlightScene& scene = *overlay->surfaces().front().scene;
-        scene.onNeedsDisplay = [this, view = scene.onNeedsDisplay](const QRegion& region) {
+        // Beside the view's own redraw.
+        QObject::connect(&scene, &FlightScene::needsDisplay, [this](const QRegion& region) {
             for (const QRect& rect : region) {
                 repaintedPixels += double(rect.width()) * rect.height();
                 ++repaintedRectangles;
             }
-            view(region);
-        };
+        });
         for (int frame = 0; frame < 90; ++frame)
             frameAndPaint();
     }

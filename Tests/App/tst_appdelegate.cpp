@@ -486,9 +486,10 @@ private Q_SLOTS:
         QVERIFY(planeOf(floating));
         QCOMPARE(planeOf(floating)->id, starter);
         if (floating)
-            overlay.surfaces().front().scene->onSelect({starter, FlightScene::ObjectKind::plane});
+            Q_EMIT overlay.surfaces().front().scene->selected(
+                {starter, FlightScene::ObjectKind::plane});
         else
-            preview.scene().onSelect({starter, FlightScene::ObjectKind::plane});
+            Q_EMIT preview.scene().selected({starter, FlightScene::ObjectKind::plane});
         const PlaneFlight before = *planeOf(floating);
         QVERIFY(before.isPaused);
 

@@ -178,14 +178,14 @@ private Q_SLOTS:
                       QImage::Format_ARGB32_Premultiplied);
         canvas.setDevicePixelRatio(ratio);
         canvas.fill(Qt::transparent);
-        scene.onNeedsDisplay = [&](const QRegion& region) {
+        QObject::connect(&scene, &FlightScene::needsDisplay, [&](const QRegion& region) {
             QPainter painter(&canvas);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             for (const QRect& rect : region)
                 painter.fillRect(rect, Qt::transparent);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             scene.paintRectangles(painter, region);
-        };
+        });
 
         double elapsed = 0;
         const auto frames = [&](int count) {

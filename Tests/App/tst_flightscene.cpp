@@ -2,11 +2,13 @@
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/FlightSceneView.h"
 #include "GlassTheme/MenuLook.h"
+#include "OverlayController/SkyView.h"
 #include "SceneFixtures.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -64,39 +66,51 @@ QString nameOf(const QUuid& id) {
     return id.toString();
 }
 
-// Every callback of a scene, written down in the order it fires.
+// Every signal and query of a scene, written down in the order it fires.
 struct Recorder {
     QStringList log;
     bool grants = true;
     QList<ContextAction> entries;
     std::optional<int> menuChoice;
     int menusShown = 0;
+    QObject receiver; // goes with the recorder, and its connections with it
 
     explicit Recorder(FlightScene& scene) {
-        scene.onResize = [this](Size size) {
+        const auto object = [](const FlightScene::Object& o) {
+            return QStringLiteral("%1 %2").arg(nameOf(o.id)).arg(o.isPlane());
+        };
+        QObject::connect(&scene, &FlightScene::resized, &receiver, [this](Size size) {
             log << QStringLiteral("resize %1x%2").arg(size.width).arg(size.height);
-        };
-        scene.onSelect = [this](FlightScene::Object object) {
-            log << QStringLiteral("select %1 %2").arg(nameOf(object.id)).arg(object.isPlane());
-        };
+        });
+        QObject::connect(&scene, &FlightScene::selected, &receiver,
+                         [this, object](const FlightScene::Object& o) {
+                             log << QStringLiteral("select ") + object(o);
+                         });
         scene.onGrab = [this](QUuid id) {
             log << QStringLiteral("grab %1").arg(nameOf(id));
             return grants;
         };
-        scene.onDrag = [this](QUuid id, Point at) {
-            log << QStringLiteral("drag %1 %2,%3").arg(nameOf(id)).arg(at.x).arg(at.y);
-        };
-        scene.onDrop = [this](QUuid id) { log << QStringLiteral("drop %1").arg(nameOf(id)); };
-        scene.onPlanePress = [this] { log << QStringLiteral("planePress"); };
-        scene.onPlaneRelease = [this] { log << QStringLiteral("planeRelease"); };
-        scene.onMenuBegin = [this](FlightScene::Object object) {
-            log << QStringLiteral("menuBegin %1 %2").arg(nameOf(object.id)).arg(object.isPlane());
-        };
-        scene.onMenuEnd = [this](FlightScene::Object object) {
-            log << QStringLiteral("menuEnd %1 %2").arg(nameOf(object.id)).arg(object.isPlane());
-        };
-        scene.contextActions = [this](FlightScene::Object object) {
-            log << QStringLiteral("actions %1 %2").arg(nameOf(object.id)).arg(object.isPlane());
+        QObject::connect(
+            &scene, &FlightScene::dragged, &receiver, [this](const QUuid& id, Point at) {
+                log << QStringLiteral("drag %1 %2,%3").arg(nameOf(id)).arg(at.x).arg(at.y);
+            });
+        QObject::connect(&scene, &FlightScene::dropped, &receiver, [this](const QUuid& id) {
+            log << QStringLiteral("drop %1").arg(nameOf(id));
+        });
+        QObject::connect(&scene, &FlightScene::planePressed, &receiver,
+                         [this] { log << QStringLiteral("planePress"); });
+        QObject::connect(&scene, &FlightScene::planeReleased, &receiver,
+                         [this] { log << QStringLiteral("planeRelease"); });
+        QObject::connect(&scene, &FlightScene::menuBegan, &receiver,
+                         [this, object](const FlightScene::Object& o) {
+                             log << QStringLiteral("menuBegin ") + object(o);
+                         });
+        QObject::connect(&scene, &FlightScene::menuEnded, &receiver,
+                         [this, object](const FlightScene::Object& o) {
+                             log << QStringLiteral("menuEnd ") + object(o);
+                         });
+        scene.contextActions = [this, object](FlightScene::Object o) {
+            log << QStringLiteral("actions ") + object(o);
             return entries;
         };
         entries = {{QStringLiteral("编辑…"), [this] { log << QStringLiteral("action 0"); }},
@@ -110,6 +124,19 @@ struct Recorder {
             log << QStringLiteral("menu %1").arg(titles.join(QLatin1Char('/')));
             return menuChoice;
         };
+    }
+};
+
+// The regions of the paint events a widget receives.
+class PaintLog : public QObject {
+public:
+    QList<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            regions.append(static_cast<QPaintEvent*>(event)->region());
+        return QObject::eventFilter(watched, event);
     }
 };
 
@@ -473,7 +500,8 @@ private Q_SLOTS:
     void onlyChangedAreasAreRedrawn() {
         Sky sky(folder.path());
         QList<QRegion> redraws;
-        sky.scene.onNeedsDisplay = [&](const QRegion& region) { redraws.append(region); };
+        QObject::connect(&sky.scene, &FlightScene::needsDisplay,
+                         [&](const QRegion& region) { redraws.append(region); });
         sky.bodies.insert(bodyA, body(bodyA, Point{300, 325}));
         sky.render(items);
         QCOMPARE(redraws.size(), 1);
@@ -511,7 +539,8 @@ private Q_SLOTS:
         FlightSceneView view(sky.scene);
         view.resize(1000, 650);
         int redraws = 0;
-        sky.scene.onNeedsDisplay = [&](const QRegion&) { ++redraws; };
+        QObject::connect(&sky.scene, &FlightScene::needsDisplay,
+                         [&](const QRegion&) { ++redraws; });
         FlightBody b = body(bodyA, Point{300, 325}, 1.0, FlightKind::balloon, 1);
         b.targetScale = 1.15;
         sky.bodies.insert(bodyA, b);
@@ -534,6 +563,33 @@ private Q_SLOTS:
         QVERIFY(view.snapshotImage() != before);
         if (change == QStringLiteral("opacity"))
             QVERIFY(qAbs(qAlpha(view.snapshotImage().pixel(300, 250)) - 128) <= 1);
+    }
+
+    void aPausedSkyViewPaintsWhatChangedOnlyOnceItRunsAgain() {
+        Sky sky(folder.path());
+        SkyView view(sky.scene);
+        view.resize(1000, 650);
+        PaintLog paints;
+        view.installEventFilter(&paints);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(!paints.regions.isEmpty()); // the first paint after showing
+        paints.regions.clear();
+
+        view.setPaused(true);
+        sky.bodies.insert(bodyA, body(bodyA, Point{300, 325}));
+        sky.render(items);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(paints.regions.isEmpty());
+
+        view.setPaused(false);
+        QTRY_VERIFY(!paints.regions.isEmpty());
+        QRegion painted;
+        for (const QRegion& region : paints.regions)
+            painted += region;
+        QVERIFY(painted.contains(QPoint(300, 325)));
+        QVERIFY(!painted.contains(QPoint(900, 325)));
     }
 
     void swayTurnsEveryNodeWithinAFewFrames() {

@@ -138,7 +138,7 @@ private Q_SLOTS:
         sky.settle();
         QCOMPARE(sky.overlay->animation(), idle);
 
-        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
+        Q_EMIT sky.scene().selected({sky.empty.id, FlightScene::ObjectKind::body});
         QCOMPARE(sky.overlay->frameRate(), 60);
         const QTimer* active = sky.overlay->animation();
         QVERIFY(active && active != idle);
@@ -148,7 +148,7 @@ private Q_SLOTS:
 
         QVERIFY(sky.scene().onGrab(sky.carrying.id));
         QCOMPARE(sky.overlay->frameRate(), 60);
-        sky.scene().onDrop(sky.carrying.id);
+        Q_EMIT sky.scene().dropped(sky.carrying.id);
         QCOMPARE(sky.overlay->frameRate(), 30);
         QCOMPARE(sky.overlay->animation()->interval(), 33);
     }
@@ -246,7 +246,7 @@ private Q_SLOTS:
         QVERIFY(!sky.panel(0).ignoresMouseEvents());
         QVERIFY(sky.panel(1).ignoresMouseEvents());
 
-        sky.scene(0).onDrop(sky.carrying.id);
+        Q_EMIT sky.scene(0).dropped(sky.carrying.id);
         QVERIFY(sky.panel(0).ignoresMouseEvents());
         QVERIFY(!sky.panel(1).ignoresMouseEvents());
     }
@@ -254,7 +254,7 @@ private Q_SLOTS:
     void pausingHidesThePanelsAndStopsTheFramesUntilItEnds() {
         Sky sky;
         sky.turnOn();
-        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
+        Q_EMIT sky.scene().selected({sky.empty.id, FlightScene::ObjectKind::body});
         sky.store->setPaused(true);
         sky.settle();
         QVERIFY(!sky.panel().isVisible());
@@ -265,7 +265,7 @@ private Q_SLOTS:
         QVERIFY(!sky.overlay->world().plane());
         // Nothing can be grabbed or selected meanwhile.
         QVERIFY(!sky.scene().onGrab(sky.carrying.id));
-        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
+        Q_EMIT sky.scene().selected({sky.empty.id, FlightScene::ObjectKind::body});
         QVERIFY(!sky.overlay->selectedId());
 
         sky.store->setPaused(false);
@@ -391,7 +391,7 @@ private Q_SLOTS:
             }
         }
 
-        sky.scene().onDrop(sky.carrying.id);
+        Q_EMIT sky.scene().dropped(sky.carrying.id);
         sky.movePointer(Point{1300, 100}); // over empty sky: clicks reach the desktop
         sky.overlay->writeDiagnostics(path);
         const QJsonObject dropped = readJson(path);

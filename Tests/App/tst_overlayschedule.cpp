@@ -156,7 +156,7 @@ private Q_SLOTS:
         sky.settle();
         turnOnWithClearSky(sky);
         // A selected balloon holds every plane back.
-        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
+        Q_EMIT sky.scene().selected({sky.empty.id, FlightScene::ObjectKind::body});
 
         checkEverySecond(sky, tomorrowAt(8, 59, 59), tomorrowAt(9, 1, 1));
         QCOMPARE(lastReminderAt(sky, *everyMinute), tomorrowAt(9, 0));
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QFETCH(bool, occluded);
         Sky sky;
         sky.turnOn(); // the starter plane flies
-        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
+        Q_EMIT sky.scene().selected({sky.empty.id, FlightScene::ObjectKind::body});
         checkAt(sky, tomorrowAt(8, 59, 59));
         checkAt(sky, tomorrowAt(9, 0));
         QCOMPARE(queuedIds(sky), QList<QUuid>{sky.reminder.id});
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QVERIFY(!sky.overlay->dueId());
         QVERIFY(!sky.body(sky.carrying.id).isRecalled);
 
-        sky.scene().onDrop(sky.carrying.id);
+        Q_EMIT sky.scene().dropped(sky.carrying.id);
         QVERIFY(!sky.overlay->dueId()); // not before the next check
         sky.clock.advance(1);
         sky.overlay->checkSchedule();
@@ -471,7 +471,7 @@ private Q_SLOTS:
         checkAt(sky, tomorrowAt(8, 59, 59));
         checkAt(sky, tomorrowAt(9, 0));
         QCOMPARE(queuedIds(sky), QList<QUuid>{sky.reminder.id});
-        sky.scene().onDrop(sky.empty.id);
+        Q_EMIT sky.scene().dropped(sky.empty.id);
 
         // Before the overlay hears of the change, the check finds the reminder disabled.
         sky.store->setReminderEnabled(sky.reminder.id, false);

@@ -89,7 +89,7 @@ private Q_SLOTS:
         Sky sky;
         sky.turnOn();
         sky.pointer->setLocation(pointer);
-        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
+        Q_EMIT sky.scene().selected({sky.empty.id, FlightScene::ObjectKind::body});
         QCOMPARE(sky.overlay->selectedId(), std::optional<QUuid>(sky.empty.id));
         QCOMPARE(sky.overlay->selectionScreenId(), OverlayFixtures::mainScreen().number);
         const FlightBody body = sky.body(sky.empty.id);
@@ -101,7 +101,7 @@ private Q_SLOTS:
     void aSelectedBalloonOpensItsSheetOnceItHasArrived() {
         Sky sky;
         sky.turnOn();
-        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
+        Q_EMIT sky.scene().selected({sky.empty.id, FlightScene::ObjectKind::body});
         sky.tick();
         QVERIFY(!sky.editor->isEditorVisible());
         QVERIFY(ticksUntil(sky, [&] { return sky.editor->isEditorVisible(); }));
@@ -121,7 +121,7 @@ private Q_SLOTS:
         sky.turnOn();
         const QUuid demo = sky.overlay->starterAirshipId();
         const FlightBody before = sky.body(demo);
-        sky.scene().onSelect({demo, FlightScene::ObjectKind::body});
+        Q_EMIT sky.scene().selected({demo, FlightScene::ObjectKind::body});
         QCOMPARE(sky.body(demo).recallTo, before.position);
         QVERIFY(ticksUntil(sky, [&] { return sky.editor->isEditorVisible(); }));
         QCOMPARE(sky.editor->editorWindow()->windowTitle(), QStringLiteral("长期任务"));
@@ -131,7 +131,7 @@ private Q_SLOTS:
         Sky sky;
         sky.turnOn();
         sky.pointer->setLocation(Point{-400, -400}); // over no screen
-        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
+        Q_EMIT sky.scene().selected({sky.empty.id, FlightScene::ObjectKind::body});
         QVERIFY(!sky.overlay->selectionScreenId());
         QVERIFY(ticksUntil(sky, [&] { return !sky.overlay->selectedId(); }));
         QVERIFY(!sky.editor->editorWindow());
@@ -164,7 +164,7 @@ private Q_SLOTS:
         sky.settle();
         QVERIFY(ticksUntil(
             sky, [&] { return !sky.overlay->world().bodies().contains(sky.carrying.id); }, 10));
-        sky.scene().onDrop(sky.carrying.id);
+        Q_EMIT sky.scene().dropped(sky.carrying.id);
         QCOMPARE(sky.overlay->lastPlacement().keys(),
                  (QStringList{"id", "kind", "startX", "startY"}));
     }
@@ -175,7 +175,7 @@ private Q_SLOTS:
         sky.clock.advance(172800 + 60); // the to-do is overdue now
         sky.editor->showDue(sky.todo.id, Point{700, 400});
         QVERIFY(!sky.scene().onGrab(sky.empty.id));
-        sky.scene().onSelect({sky.empty.id, FlightScene::ObjectKind::body});
+        Q_EMIT sky.scene().selected({sky.empty.id, FlightScene::ObjectKind::body});
         QVERIFY(!sky.overlay->selectedId());
         QVERIFY(!sky.body(sky.empty.id).isDragged);
         QVERIFY(sky.editor->isShowingDue());
@@ -257,7 +257,7 @@ private Q_SLOTS:
         Sky sky;
         sky.turnOn();
         const QUuid starter = sky.overlay->starterPlaneId();
-        sky.scene().onSelect({starter, FlightScene::ObjectKind::plane});
+        Q_EMIT sky.scene().selected({starter, FlightScene::ObjectKind::plane});
         QCOMPARE(sky.overlay->selectedPlaneId(), std::optional<QUuid>(starter));
         QVERIFY(sky.overlay->world().plane()->isPaused);
         QCOMPARE(sky.editor->editorWindow()->windowTitle(), QStringLiteral("周期提醒"));
@@ -284,7 +284,8 @@ private Q_SLOTS:
     void savingADisabledReminderFromThePlaneRemovesIt() {
         Sky sky;
         sky.turnOn();
-        sky.scene().onSelect({sky.overlay->starterPlaneId(), FlightScene::ObjectKind::plane});
+        Q_EMIT sky.scene().selected(
+            {sky.overlay->starterPlaneId(), FlightScene::ObjectKind::plane});
         const auto saved = sky.store->saveReminder(std::nullopt, QStringLiteral("伸个懒腰"),
                                                    Fixtures::everyHour(), false);
         sky.overlay->reminderSaved(*saved);
@@ -346,7 +347,7 @@ private Q_SLOTS:
         sky.turnOn();
         sky.overlay->previewReminder(sky.reminder.id);
         sky.editor->showTodo(sky.empty.id, Point{700, 400});
-        sky.scene().onSelect({sky.carrying.id, FlightScene::ObjectKind::body});
+        Q_EMIT sky.scene().selected({sky.carrying.id, FlightScene::ObjectKind::body});
         sky.editor->showTodo(sky.empty.id, Point{700, 400}); // a sheet the user is writing in
 
         sky.store->setPaused(true);

@@ -144,7 +144,7 @@ private Q_SLOTS:
         Harness h;
         h.preview->show();
         h.tick();
-        h.scene().onSelect({h.empty.id, FlightScene::ObjectKind::body});
+        Q_EMIT h.scene().selected({h.empty.id, FlightScene::ObjectKind::body});
         QCOMPARE(h.preview->selection(), std::optional<QUuid>(h.empty.id));
         QVERIFY(h.body(h.empty.id).isRecalled);
 
@@ -170,7 +170,7 @@ private Q_SLOTS:
         h.tick();
         const QUuid demo = h.preview->demoAirshipId();
         const FlightBody before = h.body(demo);
-        h.scene().onSelect({demo, FlightScene::ObjectKind::body});
+        Q_EMIT h.scene().selected({demo, FlightScene::ObjectKind::body});
         QCOMPARE(h.body(demo).recallTo, before.position);
         for (int i = 0; i < 30 && !h.editor->isEditorVisible(); ++i)
             h.tick(0.05);
@@ -189,16 +189,16 @@ private Q_SLOTS:
         QFETCH(double, insetX);
         QFETCH(double, insetY);
         Harness h;
-        h.scene().onResize(canvas);
+        Q_EMIT h.scene().resized(canvas);
         QCOMPARE(h.preview->bounds(), Rect(Point{0, 0}, canvas));
         // Carry the balloon into the lower-left corner first.
         QVERIFY(h.scene().onGrab(h.empty.id));
-        h.scene().onDrag(h.empty.id, Point{5, 5});
-        h.scene().onDrop(h.empty.id);
+        Q_EMIT h.scene().dragged(h.empty.id, Point{5, 5});
+        Q_EMIT h.scene().dropped(h.empty.id);
         const Point at = h.body(h.empty.id).position;
         QVERIFY(at.x < insetX && at.y < insetY);
 
-        h.scene().onSelect({h.empty.id, FlightScene::ObjectKind::body});
+        Q_EMIT h.scene().selected({h.empty.id, FlightScene::ObjectKind::body});
         const Point target = h.body(h.empty.id).recallTo;
         QCOMPARE(target.x, insetX);
         QCOMPARE(target.y, insetY);
@@ -215,7 +215,7 @@ private Q_SLOTS:
             h.tick();
         QCOMPARE(h.preview->world().bodies(), before);
 
-        h.scene().onSelect({h.empty.id, FlightScene::ObjectKind::body});
+        Q_EMIT h.scene().selected({h.empty.id, FlightScene::ObjectKind::body});
         h.tick();
         QVERIFY(h.body(h.empty.id).recallProgress > 0);
         QVERIFY(h.body(h.carrying.id).position != before[h.carrying.id].position ||
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QFETCH(Size, size);
         QFETCH(Rect, expected);
         Harness h;
-        h.scene().onResize(size);
+        Q_EMIT h.scene().resized(size);
         QCOMPARE(h.preview->bounds(), expected);
         QCOMPARE(h.preview->world().screens(), QList<Rect>{expected});
         QCOMPARE(h.scene().screenFrame, expected);
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QCOMPARE(plane->id, h.preview->starterPlaneIdentifier());
         QCOMPARE(plane->title, QStringLiteral("点击设置提醒"));
 
-        h.scene().onSelect({plane->id, FlightScene::ObjectKind::plane});
+        Q_EMIT h.scene().selected({plane->id, FlightScene::ObjectKind::plane});
         QVERIFY(h.preview->world().plane()->isPaused);
         QVERIFY(h.preview->isPlaneEditorOpen());
         QCOMPARE(h.editor->editorWindow()->windowTitle(), QStringLiteral("周期提醒"));
@@ -285,7 +285,8 @@ private Q_SLOTS:
     void savingADisabledReminderFromThePlaneRemovesIt() {
         Harness h;
         h.preview->show();
-        h.scene().onSelect({h.preview->starterPlaneIdentifier(), FlightScene::ObjectKind::plane});
+        Q_EMIT h.scene().selected(
+            {h.preview->starterPlaneIdentifier(), FlightScene::ObjectKind::plane});
         const auto id = h.store->saveReminder(std::nullopt, QStringLiteral("伸个懒腰"),
                                               Fixtures::everyHour(), false);
         QVERIFY(id);
@@ -324,7 +325,7 @@ private Q_SLOTS:
         Harness h;
         h.preview->show();
         h.tick();
-        h.scene().onSelect({h.empty.id, FlightScene::ObjectKind::body});
+        Q_EMIT h.scene().selected({h.empty.id, FlightScene::ObjectKind::body});
         h.tick();
         h.preview->window()->close();
         QVERIFY(!h.preview->selection());

@@ -105,12 +105,12 @@ public:
     FlightScene& scene(int index = 0) const { return *surface(index).scene; }
     SkyPanel& panel(int index = 0) const { return *surface(index).panel; }
 
-    // Carries a body to a global point (the scene's own gesture callbacks) and lets it go there.
+    // Carries a body to a global point (the scene's own gesture signals) and lets it go there.
     void carry(const QUuid& id, Point to, int screen = 0) {
         FlightScene& s = scene(screen);
         s.onGrab(id);
-        s.onDrag(id, to);
-        s.onDrop(id);
+        Q_EMIT s.dragged(id, to);
+        Q_EMIT s.dropped(id);
     }
 
     QTemporaryDir directory;

@@ -82,62 +82,43 @@ PreviewWindow* FlightPreviewController::window() const {
 // ---- the scene's gestures ----
 
 void FlightPreviewController::installSceneCallbacks() {
-    QPointer<FlightPreviewController> self(this);
-    FlightScene& scene = *m_scene;
-    scene.onResize = [self](Size size) {
-        if (!self || !(size.width > 0) || !(size.height > 0))
+    FlightScene* scene = m_scene.get();
+    connect(scene, &FlightScene::resized, this, [this](Size size) {
+        if (!(size.width > 0) || !(size.height > 0))
             return;
-        if (size == self->m_area.size)
+        if (size == m_area.size)
             return;
-        self->m_area = Rect(0, 0, size.width, size.height);
-        self->m_scene->screenFrame = self->m_area;
-        self->m_world.setScreens({self->m_area});
-    };
-    scene.onSelect = [self](FlightScene::Object object) {
-        if (!self)
-            return;
+        m_area = Rect(0, 0, size.width, size.height);
+        m_scene->screenFrame = m_area;
+        m_world.setScreens({m_area});
+    });
+    connect(scene, &FlightScene::selected, this, [this](const FlightScene::Object& object) {
         if (object.isPlane())
-            self->selectPlane(object.id);
+            selectPlane(object.id);
         else
-            self->select(object.id);
-    };
-    scene.onPlanePress = [self] {
-        if (self)
-            self->m_world.pausePlane();
-    };
-    scene.onPlaneRelease = [self] {
-        if (self)
-            self->m_world.resumePlane();
-    };
-    scene.onMenuBegin = [self](FlightScene::Object object) {
-        if (!self)
-            return;
+            select(object.id);
+    });
+    connect(scene, &FlightScene::planePressed, this, [this] { m_world.pausePlane(); });
+    connect(scene, &FlightScene::planeReleased, this, [this] { m_world.resumePlane(); });
+    connect(scene, &FlightScene::menuBegan, this, [this](const FlightScene::Object& object) {
         // Holds the body still while its menu is open.
         if (object.isPlane())
-            self->m_world.pausePlane();
+            m_world.pausePlane();
         else
-            self->m_world.beginDrag(object.id);
-    };
-    scene.onMenuEnd = [self](FlightScene::Object object) {
-        if (!self)
-            return;
+            m_world.beginDrag(object.id);
+    });
+    connect(scene, &FlightScene::menuEnded, this, [this](const FlightScene::Object& object) {
         if (object.isPlane())
-            self->m_world.resumePlane();
+            m_world.resumePlane();
         else
-            self->m_world.endDrag(object.id);
-    };
-    scene.contextActions = [self](FlightScene::Object object) {
-        return self ? self->contextActions(object) : QList<ContextAction>{};
-    };
-    scene.onGrab = [self](QUuid id) { return self ? self->grab(id) : false; };
-    scene.onDrag = [self](QUuid id, Point to) {
-        if (self)
-            self->m_world.drag(id, to);
-    };
-    scene.onDrop = [self](QUuid id) {
-        if (self)
-            self->m_world.endDrag(id);
-    };
+            m_world.endDrag(object.id);
+    });
+    connect(scene, &FlightScene::dragged, this,
+            [this](const QUuid& id, Point to) { m_world.drag(id, to); });
+    connect(scene, &FlightScene::dropped, this, [this](const QUuid& id) { m_world.endDrag(id); });
+    // We own the scene, so we outlive every question it asks.
+    scene->contextActions = [this](FlightScene::Object object) { return contextActions(object); };
+    scene->onGrab = [this](QUuid id) { return grab(id); };
 }
 
 void FlightPreviewController::selectPlane(const QUuid& id) {
@@ -167,8 +148,8 @@ QList<ContextAction> FlightPreviewController::contextActions(const FlightScene::
                                          self->m_editor.showList();
                                  }};
     const auto choose = [self, object] {
-        if (self && self->m_scene->onSelect)
-            self->m_scene->onSelect(object);
+        if (self)
+            Q_EMIT self->m_scene->selected(object);
     };
     if (object.isPlane())
         return {ContextAction{QStringLiteral("设置提醒…"), choose}, showList};

@@ -19,15 +19,6 @@ constexpr double maxPlaneRotation = 0.65;
 const QColor teal(48, 176, 199);
 const QColor brown(162, 132, 94);
 
-// Calls a callback through a copy, since it may replace itself while it runs.
-template <typename Function, typename... Arguments>
-void fire(const Function& callback, Arguments&&... arguments) {
-    if (!callback)
-        return;
-    const Function copy = callback;
-    copy(std::forward<Arguments>(arguments)...);
-}
-
 QString nodeName(const QUuid& id) {
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
@@ -228,7 +219,7 @@ void FlightScene::prepareDrawing() {
     const QRegion changed = DirtyRegion::united(m_dirtyAreas);
     m_dirtyAreas.clear();
     if (!changed.isEmpty())
-        fire(onNeedsDisplay, changed);
+        Q_EMIT needsDisplay(changed);
 }
 
 std::vector<FlightScene::Layer> FlightScene::layersWithin(const QRect& bounds) const {
@@ -387,9 +378,9 @@ void FlightScene::cancelPointerGesture() {
     if (!ended)
         return;
     if (ended->isPlane())
-        fire(onPlaneRelease);
+        Q_EMIT planeReleased();
     else
-        fire(onDrop, ended->id);
+        Q_EMIT dropped(ended->id);
 }
 
 void FlightScene::mouseDown(Point at, bool control) {
@@ -406,7 +397,7 @@ void FlightScene::mouseDown(Point at, bool control) {
     const QUuid id = hit->id;
     const bool isPlane = hit->isPlane();
     if (isPlane) {
-        fire(onPlanePress);
+        Q_EMIT planePressed();
     } else {
         const auto grab = onGrab;
         if (!grab || !grab(id))
@@ -427,9 +418,12 @@ void FlightScene::mouseDragged(Point at) {
         return;
     if (distance(at, m_pressPoint) >= dragThreshold)
         m_moved = true;
-    if (m_moved && !m_press->isPlane())
-        fire(onDrag, m_press->id,
-             Point{at.x + screenFrame.origin.x, at.y + screenFrame.origin.y} + m_grabOffset);
+    if (!m_moved || m_press->isPlane())
+        return;
+    // A copy: a receiver may end the press, and the id with it, before the next one runs.
+    const QUuid id = m_press->id;
+    Q_EMIT dragged(id,
+                   Point{at.x + screenFrame.origin.x, at.y + screenFrame.origin.y} + m_grabOffset);
 }
 
 void FlightScene::mouseUp(Point) {
@@ -439,7 +433,7 @@ void FlightScene::mouseUp(Point) {
     const Object ended = *m_press;
     cancelPointerGesture();
     if (!wasMoved || ended.isPlane())
-        fire(onSelect, ended);
+        Q_EMIT selected(ended);
 }
 
 void FlightScene::rightMouseDown(Point at) {
@@ -456,7 +450,7 @@ void FlightScene::didChangeSize(Size size) {
     // The view's y runs from its top: everything drawn moves with the height.
     invalidateAll();
     prepareDrawing();
-    fire(onResize, size);
+    Q_EMIT resized(size);
 }
 
 void FlightScene::showContextMenu(Point at) {
@@ -473,7 +467,7 @@ void FlightScene::showContextMenu(Point at) {
         return;
 
     cancelPointerGesture();
-    fire(onMenuBegin, *target);
+    Q_EMIT menuBegan(*target);
     QStringList titles;
     for (const ContextAction& entry : entries)
         titles.append(entry.title);
@@ -481,7 +475,7 @@ void FlightScene::showContextMenu(Point at) {
     const auto popUp = popUpMenu;
     if (popUp)
         menuChoice = popUp(titles, at);
-    fire(onMenuEnd, *target);
+    Q_EMIT menuEnded(*target);
     if (menuChoice && *menuChoice >= 0 && *menuChoice < entries.size()) {
         const ContextAction& chosen = entries[*menuChoice];
         if (chosen.action)

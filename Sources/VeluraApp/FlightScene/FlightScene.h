@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QLineF>
 #include <QList>
+#include <QObject>
 #include <QRegion>
 #include <QString>
 #include <QStringList>
@@ -35,8 +36,9 @@ struct ContextAction {
 // The drawing of one flight world over one rectangle of the global screen space, and the turning
 // of the pointer input it receives into object-level events for its presenter. All points are
 // y up; a scene point is the global point minus `screenFrame.origin`. The scene never changes the
-// world: every gesture goes upwards through the on… callbacks.
-class FlightScene {
+// world: every gesture goes upwards, as a signal or, where it needs an answer, a query.
+class FlightScene : public QObject {
+    Q_OBJECT
 public:
     static constexpr double dragThreshold = 5; // points travelled before a press drags
     static constexpr double liftedZ = 500;     // recalled or dragged bodies
@@ -57,28 +59,17 @@ public:
     };
 
     FlightScene(Size size, FlightArt& art);
-    ~FlightScene();
-    FlightScene(const FlightScene&) = delete;
-    FlightScene& operator=(const FlightScene&) = delete;
+    ~FlightScene() override;
 
     Rect screenFrame;
 
-    std::function<void(Size)> onResize;
-    std::function<void(Object)> onSelect;
+    // Whether a press on a body is taken; absent: never.
     std::function<bool(QUuid)> onGrab;
-    std::function<void(QUuid, Point)> onDrag;
-    std::function<void(QUuid)> onDrop;
-    std::function<void()> onPlanePress;
-    std::function<void()> onPlaneRelease;
-    std::function<void(Object)> onMenuBegin;
-    std::function<void(Object)> onMenuEnd;
+    // The entries of an object's context menu; absent or empty: no menu.
     std::function<QList<ContextAction>(Object)> contextActions;
-
     // Set by the view showing the scene: pops up a menu of `titles` at a scene point and returns
     // the chosen index once it has closed. Without it the scene is not shown and opens no menus.
     std::function<std::optional<int>(const QStringList& titles, Point at)> popUpMenu;
-    // Set by the view: the areas (view points, y down) that changed and need drawing again.
-    std::function<void(const QRegion&)> onNeedsDisplay;
 
     Size size() const { return m_sceneSize; }
     FlightArt& art() const { return m_artwork; }
@@ -122,6 +113,22 @@ public:
     const QString& planeTitle() const { return m_shownPlaneTitle; }
     std::optional<Object> pressedObject() const;
     bool hasMoved() const { return m_moved; }
+
+Q_SIGNALS:
+    void resized(Size size);
+    // A click on a body, or any press on the plane, has ended; after its drop or release.
+    void selected(const FlightScene::Object& object);
+    // A taken body is carried to `to`, the global point where its centre belongs.
+    void dragged(const QUuid& id, Point to);
+    // A taken body's press has ended, by release, cancel or a menu opening.
+    void dropped(const QUuid& id);
+    void planePressed();
+    void planeReleased();
+    // Bracket the time an object's context menu is open.
+    void menuBegan(const FlightScene::Object& object);
+    void menuEnded(const FlightScene::Object& object);
+    // The areas (view points, y down) that changed and need drawing again; once per frame at most.
+    void needsDisplay(const QRegion& region);
 
 private:
     // One thing to draw, in the order of drawing; no node: the plane or the ring.

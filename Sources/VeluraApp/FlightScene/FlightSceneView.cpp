@@ -25,11 +25,9 @@ FlightSceneView::FlightSceneView(FlightScene& scene, QWidget* parent)
     resize(static_cast<int>(scene.size().width), static_cast<int>(scene.size().height));
     // The right button opens the scene's own menus, never a parent's.
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // A member pointer to a virtual calls the subclass's redraw.
+    connect(&m_scene, &FlightScene::needsDisplay, this, &FlightSceneView::redraw);
     QPointer<FlightSceneView> self(this);
-    m_scene.onNeedsDisplay = [self](const QRegion& region) {
-        if (self)
-            self->update(region);
-    };
     m_scene.popUpMenu = [self](const QStringList& titles, Point at) -> std::optional<int> {
         if (!self)
             return std::nullopt;
@@ -46,8 +44,13 @@ FlightSceneView::FlightSceneView(FlightScene& scene, QWidget* parent)
 }
 
 FlightSceneView::~FlightSceneView() {
-    m_scene.onNeedsDisplay = nullptr;
+    // Now, not in QObject's destructor: by then the subclass's redraw is gone.
+    m_scene.disconnect(this);
     m_scene.popUpMenu = nullptr;
+}
+
+void FlightSceneView::redraw(const QRegion& region) {
+    update(region);
 }
 
 QImage FlightSceneView::snapshotImage() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 class FlightScene;
@@ -19,6 +20,8 @@ public:
     QImage snapshotImage() const;
 
 protected:
+    // The scene changed within `region` (view points).
+    virtual void redraw(const QRegion& region);
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -111,12 +111,9 @@ void OverlayController::presentDue(const TaskItem& item, const Surface& surface)
     m_world.recall(slotId, target,
                    dueWidthShare * frame.size.width / baseSize(FlightKind::balloon).width);
 
-    QPointer<OverlayController> self(this);
     const QUuid itemId = item.id;
-    m_pendingEditor = [self, itemId, target] {
-        if (self)
-            self->m_editor.showDue(itemId, target);
-    };
+    // Held and run by us alone, so we are there when it runs.
+    m_pendingEditor = [this, itemId, target] { m_editor.showDue(itemId, target); };
     updateAnimation();
 }
 

@@ -132,15 +132,13 @@ void OverlayController::select(const FlightScene::Object& object) {
     else
         m_world.recall(id, body.position, body.scale); // an airship stops where it is
 
-    QPointer<OverlayController> self(this);
     const std::optional<QUuid> itemId = body.itemId;
-    m_pendingEditor = [self, id, target, balloon, itemId] {
-        if (!self)
-            return;
+    // Held and run by us alone, so we are there when it runs.
+    m_pendingEditor = [this, id, target, balloon, itemId] {
         if (balloon)
-            self->m_editor.showTodo(id, target);
+            m_editor.showTodo(id, target);
         else
-            self->m_editor.showLongTerm(itemId, target);
+            m_editor.showLongTerm(itemId, target);
     };
     updateAnimation();
 }

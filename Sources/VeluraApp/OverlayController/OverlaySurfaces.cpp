@@ -80,41 +80,21 @@ OverlayController::Surface OverlayController::makeSurface(const ScreenInfo& scre
 }
 
 void OverlayController::installSceneCallbacks(const Surface& surface) {
-    QPointer<OverlayController> self(this);
     const QPointer<SkyPanel> panel = surface.panel;
-    FlightScene& scene = *surface.scene;
-    scene.onSelect = [self](FlightScene::Object object) {
-        if (self)
-            self->select(object);
-    };
-    scene.onPlanePress = [self, panel] {
-        if (self && panel)
-            self->planePressed(panel);
-    };
-    scene.onPlaneRelease = [self] {
-        if (self)
-            self->planeReleased();
-    };
-    scene.onMenuBegin = [self](FlightScene::Object object) {
-        if (self)
-            self->menuBegan(object);
-    };
-    scene.onMenuEnd = [self](FlightScene::Object object) {
-        if (self)
-            self->menuEnded(object);
-    };
-    scene.contextActions = [self](FlightScene::Object object) {
-        return self ? self->menuActions(object) : QList<ContextAction>{};
-    };
-    scene.onGrab = [self, panel](QUuid id) { return self && panel && self->grab(id, panel); };
-    scene.onDrag = [self](QUuid id, Point to) {
-        if (self)
-            self->dragged(id, to);
-    };
-    scene.onDrop = [self](QUuid id) {
-        if (self)
-            self->dropped(id);
-    };
+    FlightScene* scene = surface.scene;
+    connect(scene, &FlightScene::selected, this, &OverlayController::select);
+    connect(scene, &FlightScene::planePressed, this, [this, panel] {
+        if (panel)
+            planePressed(panel);
+    });
+    connect(scene, &FlightScene::planeReleased, this, &OverlayController::planeReleased);
+    connect(scene, &FlightScene::menuBegan, this, &OverlayController::menuBegan);
+    connect(scene, &FlightScene::menuEnded, this, &OverlayController::menuEnded);
+    connect(scene, &FlightScene::dragged, this, &OverlayController::dragged);
+    connect(scene, &FlightScene::dropped, this, &OverlayController::dropped);
+    // Our panels own the scenes, so we outlive every question they ask.
+    scene->contextActions = [this](FlightScene::Object object) { return menuActions(object); };
+    scene->onGrab = [this, panel](QUuid id) { return panel && grab(id, panel); };
 }
 
 void OverlayController::closeSurfaces() {

@@ -6,22 +6,19 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
 
 SkyView::SkyView(FlightScene& scene, QWidget* parent)
     : FlightSceneView(scene, parent) {
     // Moves without a button held arrive too. (A first click needs nothing special here: X
     // delivers it to a window of an inactive application like any other.)
     setMouseTracking(true);
-    QPointer<SkyView> self(this);
-    scene.onNeedsDisplay = [self](const QRegion& region) {
-        if (!self)
-            return;
-        if (self->m_isPaused)
-            self->m_heldBack += region;
-        else
-            self->update(region);
-    };
+}
+
+void SkyView::redraw(const QRegion& region) {
+    if (m_isPaused)
+        m_heldBack += region;
+    else
+        update(region);
 }
 
 void SkyView::paintEvent(QPaintEvent* event) {

@@ -17,6 +17,7 @@ public:
     void setPreferredFramesPerSecond(int rate) { m_preferredFramesPerSecond = rate; }
 
 protected:
+    void redraw(const QRegion& region) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
