@@ -242,15 +242,14 @@ void EditorCoordinator::openEditor(QWidget* view, const QString& title, QSize si
     m_dueId.reset();
     if (FlightEditorWindow* old = m_editor.release()) {
         m_windowScreens.remove(old);
-        old->disconnect(this); // a replaced sheet is not reported through onClose
+        old->disconnect(this); // a replaced sheet is not reported as closed
         old->close();
         old->deleteLater();
     }
     FlightEditorWindow* window = makeWindow(title, size, view);
     m_editor.reset(window);
     place(window, near, placement);
-    if (onBeginEditing)
-        onBeginEditing();
+    Q_EMIT editingBegan();
     raise(window);
 }
 
@@ -398,8 +397,7 @@ void EditorCoordinator::windowWillClose(FlightEditorWindow* window) {
     window->deleteLater(); // we are inside one of its signals
     if (wasEditor) {
         m_dueId.reset();
-        if (onClose)
-            onClose();
+        Q_EMIT editorClosed();
     }
 }
 

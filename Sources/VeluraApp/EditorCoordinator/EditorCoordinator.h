@@ -32,9 +32,6 @@ public:
                       const Clock& clock, QObject* parent = nullptr);
     ~EditorCoordinator() override;
 
-    std::function<void()> onClose; // the editor slot's window closed (not when replaced)
-    std::function<void()> onBeginEditing;
-
     void showList();
     void showAddBalloons();
     void showRemoveBalloons();
@@ -78,6 +75,10 @@ Q_SIGNALS:
     void recallRequested(QUuid id);
     void reminderPreviewRequested(QUuid id);
     void reminderSaved(QUuid id);
+    // The editor slot's window closed (not when another sheet replaced it).
+    void editorClosed();
+    // The editor slot opened a window: placed, not yet shown.
+    void editingBegan();
 
 private:
     // Where on the screen holding the point a window opens.
