@@ -71,6 +71,12 @@ struct StoreHarness {
         return [this] { ++closes; };
     }
 
+    // Counts the sheet's close requests, as its window would take them.
+    template <typename Sheet>
+    void countCloses(Sheet& sheet) {
+        QObject::connect(&sheet, &Sheet::closeRequested, &sheet, [this] { ++closes; });
+    }
+
 private:
     StoreHarness() = default;
 };

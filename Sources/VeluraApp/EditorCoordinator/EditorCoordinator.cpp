@@ -129,10 +129,10 @@ void EditorCoordinator::showAddBalloons() {
         return;
     }
     m_store.clearError();
-    QPointer<EditorCoordinator> self(this);
-    auto* view = new AddBalloonsView(m_store, [self] {
-        if (self && self->m_add)
-            self->m_add->close();
+    auto* view = new AddBalloonsView(m_store);
+    connect(view, &AddBalloonsView::closeRequested, this, [this] {
+        if (m_add)
+            m_add->close();
     });
     openOther(m_add, view, QStringLiteral("添加热气球"), addSize);
 }
@@ -143,10 +143,10 @@ void EditorCoordinator::showRemoveBalloons() {
         return;
     }
     m_store.clearError();
-    QPointer<EditorCoordinator> self(this);
-    auto* view = new RemoveBalloonsView(m_store, [self] {
-        if (self && self->m_remove)
-            self->m_remove->close();
+    auto* view = new RemoveBalloonsView(m_store);
+    connect(view, &RemoveBalloonsView::closeRequested, this, [this] {
+        if (m_remove)
+            m_remove->close();
     });
     openOther(m_remove, view, QStringLiteral("减少热气球"), removeSize);
 }
