@@ -402,8 +402,7 @@ void GlassThemeTest::nothingBehindASheetShowsThroughIt() {
     std::unique_ptr<QWidget> view;
     QSize size;
     if (sheet == QLatin1String("todo")) {
-        view = std::make_unique<TodoEditorView>(
-            *harness.store, slot, [] {}, harness.clock);
+        view = std::make_unique<TodoEditorView>(*harness.store, slot, harness.clock);
         size = QSize(490, 470);
     } else if (sheet == QLatin1String("reminder")) {
         view = std::make_unique<ReminderEditorView>(

@@ -67,10 +67,6 @@ struct StoreHarness {
         return harness;
     }
 
-    std::function<void()> closer() {
-        return [this] { ++closes; };
-    }
-
     // Counts the sheet's close requests, as its window would take them.
     template <typename Sheet>
     void countCloses(Sheet& sheet) {

@@ -165,14 +165,8 @@ void EditorCoordinator::showTodo(const QUuid& slotId, Point near) {
                      [&](const BalloonSlot& slot) { return slot.id == slotId; }))
         return;
     m_store.clearError();
-    QPointer<EditorCoordinator> self(this);
-    auto* view = new TodoEditorView(
-        m_store, slotId,
-        [self] {
-            if (self)
-                self->closeEditor();
-        },
-        m_clock);
+    auto* view = new TodoEditorView(m_store, slotId, m_clock);
+    connect(view, &TodoEditorView::closeRequested, this, &EditorCoordinator::closeEditor);
     openEditor(view, QStringLiteral("Nubiro"), todoSize, near, Placement::beside);
 }
 
@@ -183,11 +177,8 @@ void EditorCoordinator::showLongTerm(std::optional<QUuid> id, std::optional<Poin
         if (const auto item = m_store.item(*id))
             title = item->title;
     }
-    QPointer<EditorCoordinator> self(this);
-    auto* view = new LongTermEditorView(m_store, id, title, [self] {
-        if (self)
-            self->closeEditor();
-    });
+    auto* view = new LongTermEditorView(m_store, id, title);
+    connect(view, &LongTermEditorView::closeRequested, this, &EditorCoordinator::closeEditor);
     openEditor(view, QStringLiteral("长期任务"), longTermSize, near.value_or(m_pointer.location()),
                Placement::beside);
 }
@@ -219,14 +210,8 @@ void EditorCoordinator::showDue(const QUuid& itemId, Point near) {
     if (!item || item->completedAt)
         return;
     m_store.clearError();
-    QPointer<EditorCoordinator> self(this);
-    auto* view = new DueView(
-        m_store, itemId,
-        [self] {
-            if (self)
-                self->closeEditor();
-        },
-        m_clock);
+    auto* view = new DueView(m_store, itemId, m_clock);
+    connect(view, &DueView::closeRequested, this, &EditorCoordinator::closeEditor);
     openEditor(view, QStringLiteral("到时间了"), dueSize, near, Placement::atBottom);
     if (m_editor && m_editor->content() == view)
         m_dueId = itemId;
