@@ -17,13 +17,13 @@ constexpr int buttonSpacing = 8;
 BalloonCountSheet::BalloonCountSheet(AppStore& store, const Texts& texts, QWidget* parent)
     : QWidget(parent)
     , store(store)
-    , m_sheet(new FlightSheet(
-          texts.title, texts.subtitle, texts.symbol, [this] { Q_EMIT closeRequested(); }, this))
+    , m_sheet(new FlightSheet(texts.title, texts.subtitle, texts.symbol, this))
     , m_countCard(new BalloonCountCard(initialCount, m_sheet))
     , m_notice(new FlightLabel(texts.notice, 12, FlightLabel::Tone::muted, m_sheet))
     , m_storeError(new StoreError(store, m_sheet))
     , m_cancelButton(new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, m_sheet))
     , m_primaryButton(new FlightButton(texts.action, FlightButton::Look::prominent, m_sheet)) {
+    connect(m_sheet, &FlightSheet::closeRequested, this, &BalloonCountSheet::closeRequested);
     m_sheet->fillParent();
 
     m_notice->setWordWrap(true);

@@ -30,9 +30,9 @@ DueView::DueView(AppStore& store, QUuid itemId, const Clock& clock, QWidget* par
     , m_store(store)
     , m_itemId(itemId)
     , m_clock(clock) {
-    m_sheet = new FlightSheet(
-        QStringLiteral("到时间了"), QString(), QStringLiteral("bell.badge"),
-        [this] { Q_EMIT closeRequested(); }, this);
+    m_sheet =
+        new FlightSheet(QStringLiteral("到时间了"), QString(), QStringLiteral("bell.badge"), this);
+    connect(m_sheet, &FlightSheet::closeRequested, this, &DueView::closeRequested);
     m_sheet->fillParent();
 
     m_textLabel = new FlightLabel(QString(), 21, FlightLabel::Tone::ink, nullptr, QFont::DemiBold);

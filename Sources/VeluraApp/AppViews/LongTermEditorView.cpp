@@ -19,9 +19,9 @@ LongTermEditorView::LongTermEditorView(AppStore& store, std::optional<QUuid> ite
     : QWidget(parent)
     , m_store(store)
     , m_itemId(itemId) {
-    m_sheet = new FlightSheet(
-        QStringLiteral("长期任务"), QStringLiteral("留给值得坚持的事"), QStringLiteral("flag"),
-        [this] { Q_EMIT closeRequested(); }, this);
+    m_sheet = new FlightSheet(QStringLiteral("长期任务"), QStringLiteral("留给值得坚持的事"),
+                              QStringLiteral("flag"), this);
+    connect(m_sheet, &FlightSheet::closeRequested, this, &LongTermEditorView::closeRequested);
     m_sheet->fillParent();
 
     m_titleField = new WritingField(QStringLiteral("一直想做的事"), m_sheet);

@@ -63,7 +63,7 @@ private:
 TaskListView::TaskListView(AppStore& store, Actions listActions, const Clock& clock,
                            QWidget* parent)
     : FlightSheet(QStringLiteral("全部事项"), QStringLiteral(" "), QStringLiteral("tray.full"),
-                  listActions.close, parent)
+                  parent)
     , m_store(store)
     , m_actions(std::move(listActions))
     , m_clock(clock)
@@ -73,6 +73,10 @@ TaskListView::TaskListView(AppStore& store, Actions listActions, const Clock& cl
     , m_rowColumn(new QVBoxLayout(m_rowHost))
     , m_emptyState(new TaskListEmptyState(this))
     , m_storeError(new StoreError(store, this)) {
+    connect(this, &FlightSheet::closeRequested, this, [this] {
+        if (const std::function<void()> run = m_actions.close)
+            run();
+    });
     addRow(buildSearchRow());
     addRow(m_tabBar);
 

@@ -46,10 +46,10 @@ TodoEditorView::TodoEditorView(AppStore& store, QUuid slotId, const Clock& clock
     m_hasDeadline = item && item->dueAt.has_value();
     m_deadline = item && item->dueAt ? *item->dueAt : clock.now() + defaultDeadlineOffset;
 
-    m_sheet = new FlightSheet(
-        m_existingId ? QStringLiteral("编辑待办") : QStringLiteral("写一件待办"),
-        QStringLiteral("Nubiro"), QStringLiteral("balloon"), [this] { Q_EMIT closeRequested(); },
-        this);
+    m_sheet =
+        new FlightSheet(m_existingId ? QStringLiteral("编辑待办") : QStringLiteral("写一件待办"),
+                        QStringLiteral("Nubiro"), QStringLiteral("balloon"), this);
+    connect(m_sheet, &FlightSheet::closeRequested, this, &TodoEditorView::closeRequested);
     m_sheet->fillParent();
 
     m_titleField = new WritingField(QStringLiteral("写下一件要做的事"), m_sheet);

@@ -185,22 +185,11 @@ void EditorCoordinator::showLongTerm(std::optional<QUuid> id, std::optional<Poin
 
 void EditorCoordinator::showReminder(std::optional<QUuid> id, std::optional<Point> near) {
     m_store.clearError();
-    QPointer<EditorCoordinator> self(this);
-    auto* view = new ReminderEditorView(
-        m_store, id,
-        [self] {
-            if (self)
-                self->closeEditor();
-        },
-        [self](QUuid item) {
-            if (self)
-                Q_EMIT self->reminderPreviewRequested(item);
-        },
-        [self](QUuid item) {
-            if (self)
-                Q_EMIT self->reminderSaved(item);
-        },
-        m_clock);
+    auto* view = new ReminderEditorView(m_store, id, m_clock);
+    connect(view, &ReminderEditorView::closeRequested, this, &EditorCoordinator::closeEditor);
+    connect(view, &ReminderEditorView::previewRequested, this,
+            &EditorCoordinator::reminderPreviewRequested);
+    connect(view, &ReminderEditorView::saved, this, &EditorCoordinator::reminderSaved);
     openEditor(view, QStringLiteral("周期提醒"), reminderSize, near.value_or(m_pointer.location()),
                Placement::beside);
 }
