@@ -408,8 +408,7 @@ void GlassThemeTest::nothingBehindASheetShowsThroughIt() {
         view = std::make_unique<ReminderEditorView>(*harness.store, std::nullopt, harness.clock);
         size = QSize(520, 620);
     } else {
-        view =
-            std::make_unique<TaskListView>(*harness.store, TaskListView::Actions{}, harness.clock);
+        view = std::make_unique<TaskListView>(*harness.store, harness.clock);
         size = QSize(650, 720);
     }
     view->resize(size);

@@ -86,41 +86,26 @@ void EditorCoordinator::showList() {
         raise(m_list.get());
         return;
     }
-    QPointer<EditorCoordinator> self(this);
-    TaskListView::Actions actions;
-    actions.recall = [self](QUuid id) {
-        if (!self)
-            return;
-        if (self->m_list)
-            self->m_list->hide();
-        Q_EMIT self->recallRequested(id);
-    };
-    actions.editReminder = [self](QUuid id) {
-        if (self)
-            self->showReminder(id, std::nullopt);
-    };
-    actions.addTodo = [self] {
-        if (self)
-            self->showAddBalloons();
-    };
-    actions.addLongTerm = [self] {
-        if (self)
-            self->showLongTerm(std::nullopt, std::nullopt);
-    };
-    actions.addReminder = [self] {
-        if (self)
-            self->showReminder(std::nullopt, std::nullopt);
-    };
-    actions.removeBalloons = [self] {
-        if (self)
-            self->showRemoveBalloons();
-    };
-    actions.close = [self] {
-        if (self && self->m_list)
-            self->m_list->close();
-    };
-    openOther(m_list, new TaskListView(m_store, actions, m_clock),
-              QStringLiteral("Nubiro · 全部事项"), listSize);
+    auto* view = new TaskListView(m_store, m_clock);
+    connect(view, &TaskListView::recallRequested, this, [this](QUuid id) {
+        if (m_list)
+            m_list->hide();
+        Q_EMIT recallRequested(id);
+    });
+    connect(view, &TaskListView::editReminderRequested, this,
+            [this](QUuid id) { showReminder(id, std::nullopt); });
+    connect(view, &TaskListView::addTodoRequested, this, &EditorCoordinator::showAddBalloons);
+    connect(view, &TaskListView::addLongTermRequested, this,
+            [this] { showLongTerm(std::nullopt, std::nullopt); });
+    connect(view, &TaskListView::addReminderRequested, this,
+            [this] { showReminder(std::nullopt, std::nullopt); });
+    connect(view, &TaskListView::removeBalloonsRequested, this,
+            &EditorCoordinator::showRemoveBalloons);
+    connect(view, &TaskListView::closeRequested, this, [this] {
+        if (m_list)
+            m_list->close();
+    });
+    openOther(m_list, view, QStringLiteral("Nubiro · 全部事项"), listSize);
 }
 
 void EditorCoordinator::showAddBalloons() {
