@@ -20,6 +20,7 @@
 
 #include <ctime>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -106,16 +107,16 @@ struct ListWindow {
                          log.recordId(QStringLiteral("recall")));
         QObject::connect(list, &TaskListView::editReminderRequested, list,
                          log.recordId(QStringLiteral("editReminder")));
-        QObject::connect(list, &TaskListView::addTodoRequested, list,
-                         log.record(QStringLiteral("addTodo")));
-        QObject::connect(list, &TaskListView::addLongTermRequested, list,
-                         log.record(QStringLiteral("addLongTerm")));
-        QObject::connect(list, &TaskListView::addReminderRequested, list,
-                         log.record(QStringLiteral("addReminder")));
-        QObject::connect(list, &TaskListView::removeBalloonsRequested, list,
-                         log.record(QStringLiteral("removeBalloons")));
-        QObject::connect(list, &TaskListView::closeRequested, list,
-                         log.record(QStringLiteral("close")));
+        using Request = void (TaskListView::*)();
+        const std::pair<Request, QString> requests[] = {
+            {&TaskListView::addTodoRequested, QStringLiteral("addTodo")},
+            {&TaskListView::addLongTermRequested, QStringLiteral("addLongTerm")},
+            {&TaskListView::addReminderRequested, QStringLiteral("addReminder")},
+            {&TaskListView::removeBalloonsRequested, QStringLiteral("removeBalloons")},
+            {&TaskListView::closeRequested, QStringLiteral("close")},
+        };
+        for (const auto& [request, name] : requests)
+            QObject::connect(list, request, list, log.record(name));
         view->resize(650, 720);
     }
 

@@ -4,12 +4,10 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QSize>
 #include <QUuid>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
