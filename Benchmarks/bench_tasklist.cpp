@@ -49,7 +49,7 @@ void BM_RebuildListRows(benchmark::State& bench) {
     const ManualClock clock;
     QRandomGenerator random(1);
     AppStore store(dir.filePath(QStringLiteral("state.json")), busyState(), clock, random);
-    TaskListView view(store, {}, clock);
+    TaskListView view(store, clock);
     view.resize(650, 720);
     int tab = 0;
     for (auto _ : bench) {

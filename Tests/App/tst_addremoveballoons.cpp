@@ -88,7 +88,8 @@ void AddRemoveBalloonsTest::addSheetOpensWithinTheFreePlaces() {
     QFETCH(bool, full);
     StoreHarness harness(flying(residents));
     QCOMPARE(harness.store->residentCount(), residents);
-    AddBalloonsView view(*harness.store, harness.closer());
+    AddBalloonsView view(*harness.store);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
 
     QCOMPARE(view.sheet()->title(), QStringLiteral("放飞热气球"));
@@ -125,7 +126,8 @@ void AddRemoveBalloonsTest::addAcceptsOnlyCountsWithinTheFreePlaces() {
     QFETCH(bool, enabled);
     StoreHarness harness(flying(55));
     const AppState before = harness.store->state();
-    AddBalloonsView view(*harness.store, harness.closer());
+    AddBalloonsView view(*harness.store);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
 
     typeCount(view.countCard(), typed);
@@ -146,7 +148,8 @@ void AddRemoveBalloonsTest::addAcceptsOnlyCountsWithinTheFreePlaces() {
 
 void AddRemoveBalloonsTest::addingClosesTheSheet() {
     StoreHarness harness(stateWith(10));
-    AddBalloonsView view(*harness.store, harness.closer());
+    AddBalloonsView view(*harness.store);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     QTest::mouseClick(view.addButton(), Qt::LeftButton);
     QCOMPARE(harness.store->state().slots.size(), 15);
@@ -156,7 +159,8 @@ void AddRemoveBalloonsTest::addingClosesTheSheet() {
 
 void AddRemoveBalloonsTest::addFollowsTheStoreWhileOpen() {
     StoreHarness harness(flying(55));
-    AddBalloonsView view(*harness.store, harness.closer());
+    AddBalloonsView view(*harness.store);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     QCOMPARE(view.count(), 5);
 
@@ -177,7 +181,8 @@ void AddRemoveBalloonsTest::addFollowsTheStoreWhileOpen() {
 
 void AddRemoveBalloonsTest::stepperMovesTheCountInsideItsRange() {
     StoreHarness harness(flying(57));
-    AddBalloonsView view(*harness.store, harness.closer());
+    AddBalloonsView view(*harness.store);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     FlightStepper* stepper = view.countCard()->stepper();
     QCOMPARE(view.count(), 3);
@@ -200,7 +205,8 @@ void AddRemoveBalloonsTest::stepperMovesTheCountInsideItsRange() {
 
 void AddRemoveBalloonsTest::refusedAddKeepsTheSheetOpen() {
     auto harness = StoreHarness::failing(stateWith(10));
-    AddBalloonsView view(*harness->store, harness->closer());
+    AddBalloonsView view(*harness->store);
+    harness->countCloses(view);
     QVERIFY(host(view, windowSize));
     typeCount(view.countCard(), QStringLiteral("4"));
     QTest::mouseClick(view.addButton(), Qt::LeftButton);
@@ -217,13 +223,15 @@ void AddRemoveBalloonsTest::escapeClosesWithoutChanges() {
     StoreHarness harness(stateWith(6));
     const AppState before = harness.store->state();
     {
-        AddBalloonsView view(*harness.store, harness.closer());
+        AddBalloonsView view(*harness.store);
+        harness.countCloses(view);
         QVERIFY(host(view, windowSize));
         QTest::keyClick(&view, Qt::Key_Escape);
         QCOMPARE(harness.closes, 1);
     }
     {
-        RemoveBalloonsView view(*harness.store, harness.closer());
+        RemoveBalloonsView view(*harness.store);
+        harness.countCloses(view);
         QVERIFY(host(view, windowSize));
         QTest::keyClick(&view, Qt::Key_Escape);
         QCOMPARE(harness.closes, 2);
@@ -248,7 +256,8 @@ void AddRemoveBalloonsTest::removeSheetOpensWithTheEmptyBalloons() {
     QFETCH(bool, enabled);
     StoreHarness harness(stateWith(
         empty, {Fixtures::todo(QStringLiteral("买菜")), Fixtures::todo(QStringLiteral("交房租"))}));
-    RemoveBalloonsView view(*harness.store, harness.closer());
+    RemoveBalloonsView view(*harness.store);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
 
     QCOMPARE(view.sheet()->title(), QStringLiteral("减少热气球"));
@@ -270,7 +279,8 @@ void AddRemoveBalloonsTest::removeSheetOpensWithTheEmptyBalloons() {
 
 void AddRemoveBalloonsTest::removeCountFollowsTheEmptyBalloons() {
     StoreHarness harness(stateWith(3));
-    RemoveBalloonsView view(*harness.store, harness.closer());
+    RemoveBalloonsView view(*harness.store);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     QCOMPARE(view.count(), 3);
 
@@ -298,7 +308,8 @@ void AddRemoveBalloonsTest::removingTakesTheFirstEmptyBalloonsAndCloses() {
     const TaskItem errand = Fixtures::todo(QStringLiteral("买菜"));
     StoreHarness harness(stateWith(3, {errand}));
     const QUuid lastEmpty = harness.store->state().slots.at(2).id;
-    RemoveBalloonsView view(*harness.store, harness.closer());
+    RemoveBalloonsView view(*harness.store);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     view.countCard()->stepper()->stepDown();
     QCOMPARE(view.count(), 2);
@@ -313,7 +324,8 @@ void AddRemoveBalloonsTest::removingTakesTheFirstEmptyBalloonsAndCloses() {
 
 void AddRemoveBalloonsTest::removeRejectsCountsAboveTheEmptyBalloons() {
     StoreHarness harness(stateWith(3));
-    RemoveBalloonsView view(*harness.store, harness.closer());
+    RemoveBalloonsView view(*harness.store);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     typeCount(view.countCard(), QStringLiteral("4"));
     QVERIFY(!view.removeButton()->isEnabled());

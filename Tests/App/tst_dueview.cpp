@@ -43,7 +43,8 @@ private Q_SLOTS:
 void DueViewTest::showsTheDueTodo() {
     DueSky sky;
     StoreHarness harness(sky.state);
-    DueView view(*harness.store, sky.due.id, harness.closer(), harness.clock);
+    DueView view(*harness.store, sky.due.id, harness.clock);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     QCOMPARE(view.sheet()->title(), QStringLiteral("到时间了"));
     QVERIFY(!view.sheet()->isSubtitleShown());
@@ -67,7 +68,8 @@ void DueViewTest::showsTheDueTodo() {
 void DueViewTest::titleFollowsTheStore() {
     DueSky sky;
     StoreHarness harness(sky.state);
-    DueView view(*harness.store, sky.due.id, harness.closer(), harness.clock);
+    DueView view(*harness.store, sky.due.id, harness.clock);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     harness.store->saveTodo(sky.state.slots.last().id, QStringLiteral("给妈妈打电话，说周末回家"),
                             sky.due.dueAt);
@@ -90,7 +92,8 @@ void DueViewTest::snoozeEntriesRemindLater() {
     QFETCH(int, minutes);
     DueSky sky;
     StoreHarness harness(sky.state);
-    DueView view(*harness.store, sky.due.id, harness.closer(), harness.clock);
+    DueView view(*harness.store, sky.due.id, harness.clock);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     harness.clock.advance(90); // the time is taken when the entry is chosen
     view.snoozeMenu()->actions().at(entry)->trigger();
@@ -115,7 +118,8 @@ void DueViewTest::escapePutsItAwayAndCtrlReturnCompletes() {
     QFETCH(bool, click);
     DueSky sky;
     StoreHarness harness(sky.state);
-    DueView view(*harness.store, sky.due.id, harness.closer(), harness.clock);
+    DueView view(*harness.store, sky.due.id, harness.clock);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     if (click) {
         QTest::mouseClick(escape ? view.dismissButton() : view.completeButton(), Qt::LeftButton);
@@ -138,7 +142,8 @@ void DueViewTest::escapePutsItAwayAndCtrlReturnCompletes() {
 void DueViewTest::failedCompletionKeepsTheSheetOpen() {
     DueSky sky;
     auto harness = StoreHarness::failing(sky.state);
-    DueView view(*harness->store, sky.due.id, harness->closer(), harness->clock);
+    DueView view(*harness->store, sky.due.id, harness->clock);
+    harness->countCloses(view);
     QVERIFY(host(view, windowSize));
     QTest::mouseClick(view.completeButton(), Qt::LeftButton);
     QCOMPARE(harness->closes, 0);
@@ -152,7 +157,8 @@ void DueViewTest::longTextScrollsAndTheButtonsStay() {
     TaskItem wordy =
         Fixtures::todo(QStringLiteral("整理下个季度的预算，").repeated(12), startOfTests() - 60);
     StoreHarness longHarness(stateWith(1, {wordy}));
-    DueView longView(*longHarness.store, wordy.id, longHarness.closer(), longHarness.clock);
+    DueView longView(*longHarness.store, wordy.id, longHarness.clock);
+    longHarness.countCloses(longView);
     QVERIFY(host(longView, windowSize));
 
     QCOMPARE(longView.textArea()->height(), 90);
@@ -185,7 +191,8 @@ void DueViewTest::buttonsSitRightUnderTheText() {
     QFETCH(int, lines);
     const TaskItem due = Fixtures::todo(title, startOfTests() - 60);
     StoreHarness harness(stateWith(1, {due}));
-    DueView view(*harness.store, due.id, harness.closer(), harness.clock);
+    DueView view(*harness.store, due.id, harness.clock);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
 
     const QRect area = view.textArea()->geometry();

@@ -69,7 +69,8 @@ public:
         store = std::make_unique<AppStore>(folder + QStringLiteral("/state.json"), state, clock,
                                            random);
         coordinator = std::make_unique<EditorCoordinator>(*store, screens, pointer, spaces, clock);
-        coordinator->onClose = [this] { ++closes; };
+        QObject::connect(coordinator.get(), &EditorCoordinator::editorClosed, coordinator.get(),
+                         [this] { ++closes; });
     }
 
     // Every later save fails: the state file's folder becomes a regular file.
@@ -320,11 +321,11 @@ private Q_SLOTS:
     void editorSheetsAnnounceThemselvesPlacedButNotYetShown() {
         Harness h;
         QList<std::pair<Rect, bool>> seen;
-        h.coordinator->onBeginEditing = [&] {
+        connect(h.coordinator.get(), &EditorCoordinator::editingBegan, h.coordinator.get(), [&] {
             FlightEditorWindow* window = h.coordinator->editorWindow();
             QVERIFY(window);
             seen.append({h.frame(window), window->isVisible()});
-        };
+        });
         h.coordinator->showList();
         h.coordinator->showAddBalloons();
         h.coordinator->showRemoveBalloons();
@@ -525,7 +526,8 @@ private Q_SLOTS:
                 ids << id;
             };
         };
-        h.coordinator->onClose = [&] { log << QStringLiteral("closed"); };
+        connect(h.coordinator.get(), &EditorCoordinator::editorClosed, h.coordinator.get(),
+                [&] { log << QStringLiteral("closed"); });
         const auto reminderSheet = [&] {
             auto* window = h.coordinator->editorWindow();
             return window ? qobject_cast<ReminderEditorView*>(window->content()) : nullptr;

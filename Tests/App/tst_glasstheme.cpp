@@ -217,7 +217,7 @@ void GlassThemeTest::subtitleShowsUnlessEmpty_data() {
 void GlassThemeTest::subtitleShowsUnlessEmpty() {
     QFETCH(QString, subtitle);
     QFETCH(bool, shown);
-    FlightSheet sheet(QStringLiteral("到时间了"), subtitle, QStringLiteral("bell.badge"), [] {});
+    FlightSheet sheet(QStringLiteral("到时间了"), subtitle, QStringLiteral("bell.badge"));
     sheet.addStretch();
     sheet.resize(500, 290);
     sheet.show();
@@ -234,7 +234,8 @@ void GlassThemeTest::subtitleShowsUnlessEmpty() {
 void GlassThemeTest::closeButtonAndCtrlWBothClose() {
     int closes = 0;
     FlightSheet sheet(QStringLiteral("写一件待办"), QStringLiteral("Nubiro"),
-                      QStringLiteral("balloon"), [&closes] { ++closes; });
+                      QStringLiteral("balloon"));
+    QObject::connect(&sheet, &FlightSheet::closeRequested, &sheet, [&closes] { ++closes; });
     sheet.resize(490, 470);
     sheet.show();
     sheet.activateWindow();
@@ -350,8 +351,7 @@ void GlassThemeTest::longStoreErrorWrapsAndPushesTheRowsBelow() {
     AppStore store(file.fileName(), std::nullopt, clock, random);
     QVERIFY(store.errorMessage().has_value());
 
-    FlightSheet sheet(QStringLiteral("减少热气球"), QString(), QStringLiteral("minus.circle"),
-                      [] {});
+    FlightSheet sheet(QStringLiteral("减少热气球"), QString(), QStringLiteral("minus.circle"));
     auto* error = new StoreError(store, &sheet);
     auto* below = new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, &sheet);
     sheet.addRow(error);
@@ -402,16 +402,13 @@ void GlassThemeTest::nothingBehindASheetShowsThroughIt() {
     std::unique_ptr<QWidget> view;
     QSize size;
     if (sheet == QLatin1String("todo")) {
-        view = std::make_unique<TodoEditorView>(
-            *harness.store, slot, [] {}, harness.clock);
+        view = std::make_unique<TodoEditorView>(*harness.store, slot, harness.clock);
         size = QSize(490, 470);
     } else if (sheet == QLatin1String("reminder")) {
-        view = std::make_unique<ReminderEditorView>(
-            *harness.store, std::nullopt, [] {}, [](QUuid) {}, [](QUuid) {}, harness.clock);
+        view = std::make_unique<ReminderEditorView>(*harness.store, std::nullopt, harness.clock);
         size = QSize(520, 620);
     } else {
-        view =
-            std::make_unique<TaskListView>(*harness.store, TaskListView::Actions{}, harness.clock);
+        view = std::make_unique<TaskListView>(*harness.store, harness.clock);
         size = QSize(650, 720);
     }
     view->resize(size);
@@ -476,7 +473,7 @@ void GlassThemeTest::schemeDecidesGlassOpacities() {
 
 void GlassThemeTest::schemeSwitchRecoloursOpenSheets() {
     FlightSheet sheet(QStringLiteral("长期任务"), QStringLiteral("留给值得坚持的事"),
-                      QStringLiteral("flag"), [] {});
+                      QStringLiteral("flag"));
     FlightLabel hint(QStringLiteral("可减少 3 个"), 12, FlightLabel::Tone::muted);
     sheet.addRow(&hint);
     NumberField field(QStringLiteral("个数"));

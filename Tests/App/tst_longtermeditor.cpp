@@ -30,7 +30,8 @@ private Q_SLOTS:
 
 void LongTermEditorTest::newTaskShowsOnlyCancelAndSave() {
     StoreHarness harness(stateWith(3));
-    LongTermEditorView view(*harness.store, std::nullopt, QString(), harness.closer());
+    LongTermEditorView view(*harness.store, std::nullopt, QString());
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     QCOMPARE(view.sheet()->title(), QStringLiteral("长期任务"));
     QCOMPARE(view.sheet()->subtitle(), QStringLiteral("留给值得坚持的事"));
@@ -50,7 +51,8 @@ void LongTermEditorTest::newTaskShowsOnlyCancelAndSave() {
 
 void LongTermEditorTest::savingANewTaskAddsAnAirshipAndCloses() {
     StoreHarness harness(stateWith(59));
-    LongTermEditorView view(*harness.store, std::nullopt, QString(), harness.closer());
+    LongTermEditorView view(*harness.store, std::nullopt, QString());
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     commitText(view.titleField()->editor(), QStringLiteral(" 每天读书半小时 "));
     QTest::mouseClick(view.saveButton(), Qt::LeftButton);
@@ -81,7 +83,8 @@ void LongTermEditorTest::refusalsKeepTheSheetOpen() {
     StoreHarness& harness = situation == "failing" ? *failing : normal;
     const std::optional<QUuid> id =
         situation == "full" ? std::nullopt : std::optional<QUuid>(task.id);
-    LongTermEditorView view(*harness.store, id, id ? task.title : QString(), harness.closer());
+    LongTermEditorView view(*harness.store, id, id ? task.title : QString());
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     if (situation == "ended") {
         harness.store->completeItem(task.id);
@@ -104,7 +107,8 @@ void LongTermEditorTest::refusalsKeepTheSheetOpen() {
 void LongTermEditorTest::editingRenamesTheTask() {
     const TaskItem task = longTerm(QStringLiteral("练琴"));
     StoreHarness harness(stateWith(2, {task}));
-    LongTermEditorView view(*harness.store, task.id, task.title, harness.closer());
+    LongTermEditorView view(*harness.store, task.id, task.title);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     QCOMPARE(view.title(), QStringLiteral("练琴"));
     QVERIFY(view.saveButton()->isEnabled());
@@ -136,7 +140,8 @@ void LongTermEditorTest::deleteAndCompleteCloseWhenTheStoreTookThem() {
     auto failing = StoreHarness::failing(state);
     StoreHarness normal(state);
     StoreHarness& harness = saves ? normal : *failing;
-    LongTermEditorView view(*harness.store, task.id, task.title, harness.closer());
+    LongTermEditorView view(*harness.store, task.id, task.title);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     QTest::mouseClick(complete ? view.completeButton() : view.deleteButton(), Qt::LeftButton);
 
@@ -155,7 +160,8 @@ void LongTermEditorTest::deleteAndCompleteCloseWhenTheStoreTookThem() {
 
 void LongTermEditorTest::keysCancelAndSave() {
     StoreHarness harness(stateWith(1));
-    LongTermEditorView view(*harness.store, std::nullopt, QString(), harness.closer());
+    LongTermEditorView view(*harness.store, std::nullopt, QString());
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     QTest::keyClick(view.titleField()->editor(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(harness.closes, 0);

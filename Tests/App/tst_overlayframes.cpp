@@ -143,7 +143,7 @@ private Q_SLOTS:
         const QTimer* active = sky.overlay->animation();
         QVERIFY(active && active != idle);
         QCOMPARE(active->interval(), 17);
-        sky.editor->onClose(); // the sheet went
+        Q_EMIT sky.editor->editorClosed(); // the sheet went
         QCOMPARE(sky.overlay->frameRate(), 30);
 
         QVERIFY(sky.scene().onGrab(sky.carrying.id));

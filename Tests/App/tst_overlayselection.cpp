@@ -334,7 +334,7 @@ private Q_SLOTS:
         QCOMPARE(sky.overlay->selectedId(), std::optional<QUuid>(sky.carrying.id));
         QVERIFY(sky.body(sky.carrying.id).isRecalled);
 
-        sky.editor->onClose();
+        Q_EMIT sky.editor->editorClosed();
         sky.overlay->recallItem(QUuid::createUuid());
         QVERIFY(!sky.overlay->selectedId());
         // The coordinator's recalls reach the overlay they are connected to.

@@ -69,7 +69,7 @@ private Q_SLOTS:
         QVERIFY(!sky.overlay->animation());
         QVERIFY(!sky.monitors->globalMonitoring());
         // Nor does a sheet closing, which asks the frame loop to follow.
-        sky.editor->onClose();
+        Q_EMIT sky.editor->editorClosed();
         QVERIFY(!sky.overlay->animation());
     }
 

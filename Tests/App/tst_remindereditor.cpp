@@ -57,10 +57,13 @@ struct Sheet {
     explicit Sheet(const AppState& state, std::optional<QUuid> id = std::nullopt,
                    bool failingWrites = false)
         : disk(failingWrites ? StoreOnDisk::failing(state) : std::make_unique<StoreOnDisk>(state)) {
-        view = std::make_unique<ReminderEditorView>(
-            *disk->store, id, log.record(QStringLiteral("close")),
-            log.recordId(QStringLiteral("preview")), log.recordId(QStringLiteral("saved")),
-            disk->clock);
+        view = std::make_unique<ReminderEditorView>(*disk->store, id, disk->clock);
+        QObject::connect(view.get(), &ReminderEditorView::closeRequested, view.get(),
+                         log.record(QStringLiteral("close")));
+        QObject::connect(view.get(), &ReminderEditorView::previewRequested, view.get(),
+                         log.recordId(QStringLiteral("preview")));
+        QObject::connect(view.get(), &ReminderEditorView::saved, view.get(),
+                         log.recordId(QStringLiteral("saved")));
         view->resize(520, 620);
     }
 
@@ -80,6 +83,7 @@ private Q_SLOTS:
     void existingReminderOpensWithItsRule();
     void saveReportsThenCloses();
     void testFlightSavesClosesThenPreviews();
+    void sheetDeletedOnItsCloseAsksForNoFlight();
     void fixedTimesAreReadOnSave_data();
     void fixedTimesAreReadOnSave();
     void unreadableFixedTimesCallNothing();
@@ -166,6 +170,17 @@ void ReminderEditorTest::testFlightSavesClosesThenPreviews() {
                                            QStringLiteral("preview")}));
     QCOMPARE(sheet.log.ids, (QList<QUuid>{reminderId, reminderId}));
     QVERIFY(!sheet.store().item(reminderId)->isEnabled);
+}
+
+// A window may delete its sheet the moment it asks to close; the sheet must not speak after that.
+void ReminderEditorTest::sheetDeletedOnItsCloseAsksForNoFlight() {
+    Sheet sheet(stateWith({reminderItem(Fixtures::everyHour())}), reminderId);
+    QObject::connect(sheet.view.get(), &ReminderEditorView::closeRequested, sheet.view.get(),
+                     [&sheet] { sheet.view.reset(); });
+    sheet.view->previewButton()->click();
+    QVERIFY(!sheet.view);
+    QCOMPARE(sheet.log.calls, (QStringList{QStringLiteral("saved"), QStringLiteral("close")}));
+    QCOMPARE(sheet.log.ids, QList<QUuid>{reminderId});
 }
 
 void ReminderEditorTest::fixedTimesAreReadOnSave_data() {

@@ -20,6 +20,7 @@
 
 #include <ctime>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -100,15 +101,22 @@ struct ListWindow {
 
     explicit ListWindow(const AppState& state)
         : disk(state, now) {
-        TaskListView::Actions actions;
-        actions.recall = log.recordId(QStringLiteral("recall"));
-        actions.editReminder = log.recordId(QStringLiteral("editReminder"));
-        actions.addTodo = log.record(QStringLiteral("addTodo"));
-        actions.addLongTerm = log.record(QStringLiteral("addLongTerm"));
-        actions.addReminder = log.record(QStringLiteral("addReminder"));
-        actions.removeBalloons = log.record(QStringLiteral("removeBalloons"));
-        actions.close = log.record(QStringLiteral("close"));
-        view = std::make_unique<TaskListView>(*disk.store, actions, disk.clock);
+        view = std::make_unique<TaskListView>(*disk.store, disk.clock);
+        TaskListView* list = view.get();
+        QObject::connect(list, &TaskListView::recallRequested, list,
+                         log.recordId(QStringLiteral("recall")));
+        QObject::connect(list, &TaskListView::editReminderRequested, list,
+                         log.recordId(QStringLiteral("editReminder")));
+        using Request = void (TaskListView::*)();
+        const std::pair<Request, QString> requests[] = {
+            {&TaskListView::addTodoRequested, QStringLiteral("addTodo")},
+            {&TaskListView::addLongTermRequested, QStringLiteral("addLongTerm")},
+            {&TaskListView::addReminderRequested, QStringLiteral("addReminder")},
+            {&TaskListView::removeBalloonsRequested, QStringLiteral("removeBalloons")},
+            {&TaskListView::closeRequested, QStringLiteral("close")},
+        };
+        for (const auto& [request, name] : requests)
+            QObject::connect(list, request, list, log.record(name));
         view->resize(650, 720);
     }
 
@@ -445,7 +453,7 @@ void TaskListViewTest::leavesStoreMessageInPlace() {
     QVERIFY(!disk.store->saveLongTerm(std::nullopt, QStringLiteral("   ")));
     const std::optional<QString> message = disk.store->errorMessage();
     QVERIFY(message.has_value());
-    TaskListView view(*disk.store, {}, disk.clock);
+    TaskListView view(*disk.store, disk.clock);
     view.setSelection(3);
     view.searchField()->setText(QStringLiteral("书"));
     QCOMPARE(disk.store->errorMessage(), message);
@@ -454,7 +462,7 @@ void TaskListViewTest::leavesStoreMessageInPlace() {
 
 void TaskListViewTest::failedChangeLeavesRowsAsTheyWere() {
     const std::unique_ptr<StoreOnDisk> disk = StoreOnDisk::failing(sampleState(), now);
-    TaskListView view(*disk->store, {}, disk->clock);
+    TaskListView view(*disk->store, disk->clock);
     const QStringList before = titles(view.rows());
     view.rows().value(0)->completeButton()->click();
     QVERIFY(disk->store->errorMessage().has_value());

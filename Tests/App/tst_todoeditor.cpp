@@ -93,7 +93,8 @@ void TodoEditorTest::opensFromTheBalloon() {
                        : balloon == "plain" ? sky.slotOf(sky.plain)
                        : balloon == "dated" ? sky.slotOf(sky.dated)
                                             : QUuid::createUuid();
-    TodoEditorView view(*harness.store, slot, harness.closer(), harness.clock);
+    TodoEditorView view(*harness.store, slot, harness.clock);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
 
     const bool existing = balloon == "plain" || balloon == "dated";
@@ -132,7 +133,8 @@ void TodoEditorTest::opensFromTheBalloon() {
 void TodoEditorTest::deadlineSwitchKeepsItsDate() {
     Sky sky;
     StoreHarness harness(sky.state);
-    TodoEditorView view(*harness.store, sky.emptySlot(), harness.closer(), harness.clock);
+    TodoEditorView view(*harness.store, sky.emptySlot(), harness.clock);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     harness.clock.advance(600); // the default was taken when the sheet was built
 
@@ -172,7 +174,8 @@ void TodoEditorTest::saveNeedsATrimmedTitle() {
     QFETCH(bool, enabled);
     Sky sky;
     StoreHarness harness(sky.state);
-    TodoEditorView view(*harness.store, sky.emptySlot(), harness.closer(), harness.clock);
+    TodoEditorView view(*harness.store, sky.emptySlot(), harness.clock);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     commitText(view.titleField()->editor(), typed);
     QCOMPARE(view.title(), typed);
@@ -195,7 +198,8 @@ void TodoEditorTest::savingPassesTheDeadlineOnlyWhileSwitchedOn() {
     Sky sky;
     StoreHarness harness(sky.state);
     {
-        TodoEditorView view(*harness.store, sky.slotOf(sky.dated), harness.closer(), harness.clock);
+        TodoEditorView view(*harness.store, sky.slotOf(sky.dated), harness.clock);
+        harness.countCloses(view);
         QVERIFY(host(view, windowSize));
         pick(view, startOfTests() + 5 * 3600);
         QTest::mouseClick(view.deadlineSwitch(), Qt::LeftButton);
@@ -204,7 +208,8 @@ void TodoEditorTest::savingPassesTheDeadlineOnlyWhileSwitchedOn() {
         QCOMPARE(harness.store->item(sky.dated.id)->dueAt, std::nullopt);
     }
     {
-        TodoEditorView view(*harness.store, sky.slotOf(sky.plain), harness.closer(), harness.clock);
+        TodoEditorView view(*harness.store, sky.slotOf(sky.plain), harness.clock);
+        harness.countCloses(view);
         QVERIFY(host(view, windowSize));
         QTest::mouseClick(view.deadlineSwitch(), Qt::LeftButton);
         pick(view, startOfTests() + 3 * 3600);
@@ -229,8 +234,8 @@ void TodoEditorTest::hintComparesTheDeadlineWithNow() {
     QFETCH(QString, hint);
     const TaskItem item = Fixtures::todo(QStringLiteral("开会"), startOfTests() + offset);
     StoreHarness harness(stateWith(0, {item}));
-    TodoEditorView view(*harness.store, harness.store->state().slots.at(0).id, harness.closer(),
-                        harness.clock);
+    TodoEditorView view(*harness.store, harness.store->state().slots.at(0).id, harness.clock);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     QCOMPARE(view.hintLabel()->text(), hint);
     QVERIFY(view.hintLabel()->isVisible());
@@ -243,8 +248,8 @@ void TodoEditorTest::hintComparesTheDeadlineWithNow() {
 void TodoEditorTest::hintFollowsTheClockWhenTheStorePublishes() {
     const TaskItem item = Fixtures::todo(QStringLiteral("开会"), startOfTests() + 120);
     StoreHarness harness(stateWith(1, {item}));
-    TodoEditorView view(*harness.store, harness.store->state().slots.at(1).id, harness.closer(),
-                        harness.clock);
+    TodoEditorView view(*harness.store, harness.store->state().slots.at(1).id, harness.clock);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     QCOMPARE(view.hintLabel()->text(), soonHint);
     harness.clock.advance(300);
@@ -264,7 +269,8 @@ void TodoEditorTest::buttonsChangeTheStoreAndClose() {
     Sky sky;
     StoreHarness harness(sky.state);
     const QUuid slot = button == "remove" ? sky.emptySlot() : sky.slotOf(sky.plain);
-    TodoEditorView view(*harness.store, slot, harness.closer(), harness.clock);
+    TodoEditorView view(*harness.store, slot, harness.clock);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     FlightButton* target = button == "delete"     ? view.deleteButton()
                            : button == "complete" ? view.completeButton()
@@ -307,7 +313,8 @@ void TodoEditorTest::failuresKeepTheSheetOpenWithWhatWasTyped() {
     const QUuid slot = button == "remove" ? sky.emptySlot()
                        : button == "save" ? sky.emptySlot()
                                           : sky.slotOf(sky.plain);
-    TodoEditorView view(*harness.store, slot, harness.closer(), harness.clock);
+    TodoEditorView view(*harness.store, slot, harness.clock);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     commitText(view.titleField()->editor(), QStringLiteral("周五前交房租"));
     if (button == "remove") {
@@ -333,7 +340,8 @@ void TodoEditorTest::failuresKeepTheSheetOpenWithWhatWasTyped() {
 void TodoEditorTest::escapeClosesWithoutSaving() {
     Sky sky;
     StoreHarness harness(sky.state);
-    TodoEditorView view(*harness.store, sky.emptySlot(), harness.closer(), harness.clock);
+    TodoEditorView view(*harness.store, sky.emptySlot(), harness.clock);
+    harness.countCloses(view);
     QVERIFY(host(view, windowSize));
     commitText(view.titleField()->editor(), QStringLiteral("买花"));
     QTest::keyClick(view.titleField()->editor(), Qt::Key_Escape);

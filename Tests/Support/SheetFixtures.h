@@ -67,8 +67,10 @@ struct StoreHarness {
         return harness;
     }
 
-    std::function<void()> closer() {
-        return [this] { ++closes; };
+    // Counts the sheet's close requests, as its window would take them.
+    template <typename Sheet>
+    void countCloses(Sheet& sheet) {
+        QObject::connect(&sheet, &Sheet::closeRequested, &sheet, [this] { ++closes; });
     }
 
 private:

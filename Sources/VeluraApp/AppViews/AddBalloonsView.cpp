@@ -7,13 +7,13 @@
 
 #include <algorithm>
 
-AddBalloonsView::AddBalloonsView(AppStore& store, std::function<void()> close, QWidget* parent)
+AddBalloonsView::AddBalloonsView(AppStore& store, QWidget* parent)
     : BalloonCountSheet(store,
                         {QStringLiteral("放飞热气球"), QStringLiteral("给新的待办留些位置"),
                          QStringLiteral("balloon.2"),
                          QStringLiteral("天空已经满了，先移除几个空热气球吧。"),
                          QStringLiteral("放飞")},
-                        std::move(close), parent) {
+                        parent) {
     refresh();
 }
 

@@ -2,14 +2,12 @@
 
 #include "AppViews/BalloonCountSheet.h"
 
-#include <functional>
-
 // Adds empty balloons, as many as the limit of flying objects leaves room for. It follows the
 // store live: the free places, the notice and the primary button change with every state.
 class AddBalloonsView : public BalloonCountSheet {
     Q_OBJECT
 public:
-    AddBalloonsView(AppStore& store, std::function<void()> close, QWidget* parent = nullptr);
+    explicit AddBalloonsView(AppStore& store, QWidget* parent = nullptr);
 
     // The capacity minus the flying objects; negative when more fly than the limit.
     int freePlaces() const;

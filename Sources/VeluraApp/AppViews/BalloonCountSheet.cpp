@@ -14,18 +14,16 @@ namespace {
 constexpr int buttonSpacing = 8;
 } // namespace
 
-BalloonCountSheet::BalloonCountSheet(AppStore& store, const Texts& texts,
-                                     std::function<void()> close, QWidget* parent)
+BalloonCountSheet::BalloonCountSheet(AppStore& store, const Texts& texts, QWidget* parent)
     : QWidget(parent)
     , store(store)
-    , closeSheet(std::move(close))
-    , m_sheet(new FlightSheet(
-          texts.title, texts.subtitle, texts.symbol, [this] { closeSheet(); }, this))
+    , m_sheet(new FlightSheet(texts.title, texts.subtitle, texts.symbol, this))
     , m_countCard(new BalloonCountCard(initialCount, m_sheet))
     , m_notice(new FlightLabel(texts.notice, 12, FlightLabel::Tone::muted, m_sheet))
     , m_storeError(new StoreError(store, m_sheet))
     , m_cancelButton(new FlightButton(QStringLiteral("取消"), FlightButton::Look::plain, m_sheet))
     , m_primaryButton(new FlightButton(texts.action, FlightButton::Look::prominent, m_sheet)) {
+    connect(m_sheet, &FlightSheet::closeRequested, this, &BalloonCountSheet::closeRequested);
     m_sheet->fillParent();
 
     m_notice->setWordWrap(true);
@@ -40,7 +38,7 @@ BalloonCountSheet::BalloonCountSheet(AppStore& store, const Texts& texts,
     buttons->addWidget(m_primaryButton);
     m_sheet->addRow(buttons);
 
-    connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { closeSheet(); });
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &BalloonCountSheet::closeRequested);
     connect(m_primaryButton, &QAbstractButton::clicked, this, [this] { runAction(); });
     SheetKeys::bindCancel(this, m_cancelButton);
     SheetKeys::bindReturn(this, m_primaryButton);
@@ -69,5 +67,5 @@ void BalloonCountSheet::runAction() {
     if (changed < 1 || store.errorMessage().has_value()) {
         return;
     }
-    closeSheet();
+    Q_EMIT closeRequested();
 }

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 class AppStore;
 class BalloonCountCard;
 class FlightButton;
@@ -26,6 +24,10 @@ public:
     StoreError* storeError() const { return m_storeError; }
     FlightButton* cancelButton() const { return m_cancelButton; }
 
+Q_SIGNALS:
+    // 取消, the close button or a change the store took; the window decides.
+    void closeRequested();
+
 protected:
     struct Texts {
         QString title;
@@ -38,8 +40,7 @@ protected:
     // The count the card opens with, before the first show narrows it.
     static constexpr int initialCount = 5;
 
-    BalloonCountSheet(AppStore& store, const Texts& texts, std::function<void()> close,
-                      QWidget* parent);
+    BalloonCountSheet(AppStore& store, const Texts& texts, QWidget* parent);
 
     FlightButton* primaryButton() const { return m_primaryButton; }
     bool hasAppeared() const { return m_appeared; }
@@ -60,7 +61,6 @@ protected:
 private:
     void runAction();
 
-    std::function<void()> closeSheet;
     bool m_appeared = false;
     FlightSheet* m_sheet;
     BalloonCountCard* m_countCard;

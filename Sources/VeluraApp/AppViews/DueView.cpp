@@ -25,16 +25,14 @@ namespace {
 constexpr int buttonSpacing = 10;
 } // namespace
 
-DueView::DueView(AppStore& store, QUuid itemId, std::function<void()> close, const Clock& clock,
-                 QWidget* parent)
+DueView::DueView(AppStore& store, QUuid itemId, const Clock& clock, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_itemId(itemId)
-    , closeSheet(std::move(close))
     , m_clock(clock) {
-    m_sheet = new FlightSheet(
-        QStringLiteral("到时间了"), QString(), QStringLiteral("bell.badge"),
-        [this] { closeSheet(); }, this);
+    m_sheet =
+        new FlightSheet(QStringLiteral("到时间了"), QString(), QStringLiteral("bell.badge"), this);
+    connect(m_sheet, &FlightSheet::closeRequested, this, &DueView::closeRequested);
     m_sheet->fillParent();
 
     m_textLabel = new FlightLabel(QString(), 21, FlightLabel::Tone::ink, nullptr, QFont::DemiBold);
@@ -145,5 +143,5 @@ bool DueView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DueView::runThenClose(const std::function<void()>& operation) {
-    SheetActions::runThenClose(m_store, operation, closeSheet);
+    SheetActions::runThenClose(m_store, operation, [this] { Q_EMIT closeRequested(); });
 }

@@ -21,8 +21,7 @@ class StoreError;
 class DueView : public QWidget {
     Q_OBJECT
 public:
-    DueView(AppStore& store, QUuid itemId, std::function<void()> close, const Clock& clock,
-            QWidget* parent = nullptr);
+    DueView(AppStore& store, QUuid itemId, const Clock& clock, QWidget* parent = nullptr);
 
     static const QList<int>& snoozeChoices();
     static QString snoozeLabel(int minutes);
@@ -41,6 +40,10 @@ public:
     static constexpr int maximumTextHeight = 90;
     static constexpr int snoozeButtonWidth = 114;
 
+Q_SIGNALS:
+    // 收起, 完成 or the close button, once the store took the change; the window decides.
+    void closeRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -51,7 +54,6 @@ private:
 
     AppStore& m_store;
     QUuid m_itemId;
-    std::function<void()> closeSheet;
     const Clock& m_clock;
 
     FlightSheet* m_sheet = nullptr;

@@ -15,14 +15,13 @@ constexpr int buttonSpacing = 8;
 } // namespace
 
 LongTermEditorView::LongTermEditorView(AppStore& store, std::optional<QUuid> itemId, QString title,
-                                       std::function<void()> close, QWidget* parent)
+                                       QWidget* parent)
     : QWidget(parent)
     , m_store(store)
-    , m_itemId(itemId)
-    , closeSheet(std::move(close)) {
-    m_sheet = new FlightSheet(
-        QStringLiteral("长期任务"), QStringLiteral("留给值得坚持的事"), QStringLiteral("flag"),
-        [this] { closeSheet(); }, this);
+    , m_itemId(itemId) {
+    m_sheet = new FlightSheet(QStringLiteral("长期任务"), QStringLiteral("留给值得坚持的事"),
+                              QStringLiteral("flag"), this);
+    connect(m_sheet, &FlightSheet::closeRequested, this, &LongTermEditorView::closeRequested);
     m_sheet->fillParent();
 
     m_titleField = new WritingField(QStringLiteral("一直想做的事"), m_sheet);
@@ -36,12 +35,12 @@ LongTermEditorView::LongTermEditorView(AppStore& store, std::optional<QUuid> ite
     buttons->setSpacing(buttonSpacing);
     if (m_itemId) {
         const SheetActions::ItemButtons itemButtons = SheetActions::addItemButtons(
-            buttons, m_sheet, store, *m_itemId, [this] { closeSheet(); });
+            buttons, m_sheet, store, *m_itemId, [this] { Q_EMIT closeRequested(); });
         m_deleteButton = itemButtons.deleteButton;
         m_completeButton = itemButtons.completeButton;
     }
     const SheetActions::EditorButtons closing = SheetActions::addCancelAndSave(
-        buttons, this, m_sheet, [this] { closeSheet(); }, [this] { saveLongTerm(); });
+        buttons, this, m_sheet, [this] { Q_EMIT closeRequested(); }, [this] { saveLongTerm(); });
     m_cancelButton = closing.cancelButton;
     m_saveButton = closing.saveButton;
     m_sheet->addRow(buttons);
@@ -59,6 +58,6 @@ void LongTermEditorView::refresh() {
 
 void LongTermEditorView::saveLongTerm() {
     if (m_store.saveLongTerm(m_itemId, m_titleField->text())) {
-        closeSheet();
+        Q_EMIT closeRequested();
     }
 }

@@ -3,7 +3,6 @@
 #include <QUuid>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class AppStore;
@@ -18,7 +17,7 @@ class LongTermEditorView : public QWidget {
     Q_OBJECT
 public:
     LongTermEditorView(AppStore& store, std::optional<QUuid> itemId, QString title,
-                       std::function<void()> close, QWidget* parent = nullptr);
+                       QWidget* parent = nullptr);
 
     QString title() const;
     const std::optional<QUuid>& itemId() const { return m_itemId; }
@@ -32,13 +31,16 @@ public:
     FlightButton* cancelButton() const { return m_cancelButton; }
     FlightButton* saveButton() const { return m_saveButton; }
 
+Q_SIGNALS:
+    // 取消, the close button or a change the store took; the window decides.
+    void closeRequested();
+
 private:
     void refresh();
     void saveLongTerm();
 
     AppStore& m_store;
     std::optional<QUuid> m_itemId;
-    std::function<void()> closeSheet;
 
     FlightSheet* m_sheet = nullptr;
     WritingField* m_titleField = nullptr;

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -52,17 +53,11 @@ QString intervalText(std::int64_t minutes) {
 } // namespace
 
 ReminderEditorView::ReminderEditorView(AppStore& store, std::optional<QUuid> itemId,
-                                       std::function<void()> close,
-                                       std::function<void(QUuid)> preview,
-                                       std::function<void(QUuid)> saved, const Clock& clock,
-                                       QWidget* parent)
+                                       const Clock& clock, QWidget* parent)
     : FlightSheet(QStringLiteral("飞行提醒"), QStringLiteral("让一句话按时飞过"),
-                  QStringLiteral("airplane"), close, parent)
+                  QStringLiteral("airplane"), parent)
     , m_store(store)
     , m_itemId(itemId)
-    , close(close)
-    , preview(std::move(preview))
-    , saved(std::move(saved))
     , m_clock(clock)
     , m_initial(ReminderDraft::from(itemId ? store.item(*itemId) : std::nullopt))
     , m_interval(m_initial.interval)
@@ -98,10 +93,7 @@ ReminderEditorView::ReminderEditorView(AppStore& store, std::optional<QUuid> ite
     addRow(buttons);
 
     connect(m_previewButton, &QAbstractButton::clicked, this, [this] { saveAndPreview(); });
-    connect(m_cancelButton, &QAbstractButton::clicked, this, [this] {
-        if (const std::function<void()> closeSheet = this->close)
-            closeSheet();
-    });
+    connect(m_cancelButton, &QAbstractButton::clicked, this, &FlightSheet::closeRequested);
     connect(m_saveButton, &QAbstractButton::clicked, this, [this] { saveAndClose(); });
 
     SheetKeys::bindCancel(this, m_cancelButton);
@@ -270,37 +262,31 @@ std::optional<QUuid> ReminderEditorView::save() {
     }
     const std::optional<QUuid> id =
         m_store.saveReminder(m_itemId, current.title, *rule, current.enabled);
-    if (id) {
-        if (const std::function<void(QUuid)> report = saved)
-            report(*id);
-    }
+    if (id)
+        Q_EMIT saved(*id);
     return id;
 }
 
 void ReminderEditorView::saveAndClose() {
-    const std::function<void()> closeSheet = close;
-    if (save() && closeSheet)
-        closeSheet();
+    if (save())
+        Q_EMIT closeRequested();
 }
 
 void ReminderEditorView::saveAndPreview() {
-    // Closing may destroy this view: keep what is needed after it.
-    const std::function<void()> closeSheet = close;
-    const std::function<void(QUuid)> fly = preview;
     const std::optional<QUuid> id = save();
     if (!id)
         return;
-    if (closeSheet)
-        closeSheet();
-    if (fly)
-        fly(*id);
+    // A receiver of the close may delete this sheet at once: then nobody is left to ask.
+    const QPointer<ReminderEditorView> alive(this);
+    Q_EMIT closeRequested();
+    if (alive)
+        Q_EMIT previewRequested(*id);
 }
 
 void ReminderEditorView::deleteAndClose() {
     if (!m_itemId)
         return;
-    const std::function<void()> closeSheet = close;
     m_store.deleteItem(*m_itemId);
-    if (!m_store.errorMessage() && closeSheet)
-        closeSheet();
+    if (!m_store.errorMessage())
+        Q_EMIT closeRequested();
 }

@@ -6,7 +6,6 @@
 
 #include <QUuid>
 
-#include <functional>
 #include <optional>
 
 class AppStore;
@@ -29,9 +28,8 @@ class WritingField;
 class ReminderEditorView : public FlightSheet {
     Q_OBJECT
 public:
-    ReminderEditorView(AppStore& store, std::optional<QUuid> itemId, std::function<void()> close,
-                       std::function<void(QUuid)> preview, std::function<void(QUuid)> saved,
-                       const Clock& clock, QWidget* parent = nullptr);
+    ReminderEditorView(AppStore& store, std::optional<QUuid> itemId, const Clock& clock,
+                       QWidget* parent = nullptr);
 
     // What the controls hold now, as the next save would read it.
     ReminderDraft draft() const;
@@ -56,6 +54,12 @@ public:
     static constexpr int intervalMaximum = 1440;
     static constexpr int intervalStep = 5;
 
+Q_SIGNALS:
+    // 试飞一次 after its save, once the sheet asked to close: the plane flies the saved rule.
+    void previewRequested(QUuid id);
+    // Every save the store took, before the sheet asks to close.
+    void saved(QUuid id);
+
 private:
     QWidget* buildCard();
     void showMode();
@@ -69,9 +73,6 @@ private:
 
     AppStore& m_store;
     std::optional<QUuid> m_itemId;
-    std::function<void()> close;
-    std::function<void(QUuid)> preview;
-    std::function<void(QUuid)> saved;
     const Clock& m_clock;
 
     // The stored window ends, kept until the user moves their picker: a picker holds a time of

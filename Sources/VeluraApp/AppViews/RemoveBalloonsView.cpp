@@ -7,13 +7,12 @@
 
 #include <algorithm>
 
-RemoveBalloonsView::RemoveBalloonsView(AppStore& store, std::function<void()> close,
-                                       QWidget* parent)
+RemoveBalloonsView::RemoveBalloonsView(AppStore& store, QWidget* parent)
     : BalloonCountSheet(store,
                         {QStringLiteral("减少热气球"), QStringLiteral("只减少未填写待办的热气球"),
                          QStringLiteral("minus.circle"), QStringLiteral("当前没有空热气球。"),
                          QStringLiteral("减少")},
-                        std::move(close), parent)
+                        parent)
     , m_lastAvailable(available()) {
     refresh();
 }

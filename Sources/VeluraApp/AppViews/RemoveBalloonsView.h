@@ -2,14 +2,12 @@
 
 #include "AppViews/BalloonCountSheet.h"
 
-#include <functional>
-
 // Removes empty balloons (those that carry no to-do), the first ones in the order of the
 // balloons. It follows the store live: the count of empty balloons changes with every state.
 class RemoveBalloonsView : public BalloonCountSheet {
     Q_OBJECT
 public:
-    RemoveBalloonsView(AppStore& store, std::function<void()> close, QWidget* parent = nullptr);
+    explicit RemoveBalloonsView(AppStore& store, QWidget* parent = nullptr);
 
     // The balloons that carry no to-do.
     int available() const;

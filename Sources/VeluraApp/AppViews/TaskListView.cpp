@@ -60,12 +60,10 @@ private:
 
 } // namespace
 
-TaskListView::TaskListView(AppStore& store, Actions listActions, const Clock& clock,
-                           QWidget* parent)
+TaskListView::TaskListView(AppStore& store, const Clock& clock, QWidget* parent)
     : FlightSheet(QStringLiteral("全部事项"), QStringLiteral(" "), QStringLiteral("tray.full"),
-                  listActions.close, parent)
+                  parent)
     , m_store(store)
-    , m_actions(std::move(listActions))
     , m_clock(clock)
     , m_tabBar(new TaskListTabs(this))
     , m_scroll(new QScrollArea(this))
@@ -166,15 +164,12 @@ QWidget* TaskListView::buildSearchRow() {
     m_newButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_newMenu = new QMenu(m_newButton);
     MenuLook::apply(m_newMenu);
-    const auto entry = [this](const QString& title, std::function<void()> Actions::*action) {
-        m_newMenu->addAction(title, this, [this, action] {
-            if (const std::function<void()> run = m_actions.*action)
-                run();
-        });
-    };
-    entry(QStringLiteral("添加热气球（待办）"), &Actions::addTodo);
-    entry(QStringLiteral("添加飞艇（长期任务）"), &Actions::addLongTerm);
-    entry(QStringLiteral("添加定时提醒（广告飞机）"), &Actions::addReminder);
+    m_newMenu->addAction(QStringLiteral("添加热气球（待办）"), this,
+                         &TaskListView::addTodoRequested);
+    m_newMenu->addAction(QStringLiteral("添加飞艇（长期任务）"), this,
+                         &TaskListView::addLongTermRequested);
+    m_newMenu->addAction(QStringLiteral("添加定时提醒（广告飞机）"), this,
+                         &TaskListView::addReminderRequested);
     connect(m_newButton, &QAbstractButton::clicked, this, [this] {
         m_newMenu->popup(m_newButton->mapToGlobal(QPoint(0, m_newButton->height() + 4)));
     });
@@ -192,10 +187,8 @@ QWidget* TaskListView::buildFooter() {
     layout->addStretch(1);
     m_removeBalloonsButton =
         new FlightButton(QStringLiteral("减少热气球"), FlightButton::Look::plain, footer);
-    connect(m_removeBalloonsButton, &QAbstractButton::clicked, this, [this] {
-        if (const std::function<void()> run = m_actions.removeBalloons)
-            run();
-    });
+    connect(m_removeBalloonsButton, &QAbstractButton::clicked, this,
+            &TaskListView::removeBalloonsRequested);
     layout->addWidget(m_removeBalloonsButton);
     m_pauseButton = new SymbolButton(QStringLiteral("pause.fill"), QString(),
                                      SymbolButton::Look::plain, footer);
@@ -259,14 +252,8 @@ void TaskListView::refreshRows(const AppState& state) {
         rowActions.toggleReminder = [this](const TaskItem& item) {
             m_store.setReminderEnabled(item.id, !item.isEnabled);
         };
-        rowActions.edit = [this](const TaskItem& item) {
-            if (const std::function<void(QUuid)> run = m_actions.editReminder)
-                run(item.id);
-        };
-        rowActions.recall = [this](const TaskItem& item) {
-            if (const std::function<void(QUuid)> run = m_actions.recall)
-                run(item.id);
-        };
+        rowActions.edit = [this](const TaskItem& item) { Q_EMIT editReminderRequested(item.id); };
+        rowActions.recall = [this](const TaskItem& item) { Q_EMIT recallRequested(item.id); };
         auto* row = new TaskRow(std::move(rowActions), m_rowHost);
         m_rowColumn->insertWidget(static_cast<int>(m_rowPool.size()), row);
         m_rowPool.append(row);

@@ -6,8 +6,6 @@
 #include <QList>
 #include <QUuid>
 
-#include <functional>
-
 class AppStore;
 class FlightButton;
 class FlightLabel;
@@ -29,12 +27,7 @@ struct TaskItem;
 class TaskListView : public FlightSheet {
     Q_OBJECT
 public:
-    struct Actions {
-        std::function<void(QUuid)> recall, editReminder;
-        std::function<void()> addTodo, addLongTerm, addReminder, removeBalloons, close;
-    };
-
-    TaskListView(AppStore& store, Actions actions, const Clock& clock, QWidget* parent = nullptr);
+    TaskListView(AppStore& store, const Clock& clock, QWidget* parent = nullptr);
 
     int selection() const;
     void setSelection(int tab);
@@ -53,6 +46,16 @@ public:
     FlightButton* removeBalloonsButton() const { return m_removeBalloonsButton; }
     SymbolButton* pauseButton() const { return m_pauseButton; }
 
+Q_SIGNALS:
+    // A row's recall and edit buttons, the 新建 menu's entries and 减少热气球; the close button
+    // asks through closeRequested.
+    void recallRequested(QUuid id);
+    void editReminderRequested(QUuid id);
+    void addTodoRequested();
+    void addLongTermRequested();
+    void addReminderRequested();
+    void removeBalloonsRequested();
+
 private:
     QWidget* buildSearchRow();
     QWidget* buildFooter();
@@ -60,7 +63,6 @@ private:
     void refreshRows(const AppState& state);
 
     AppStore& m_store;
-    Actions m_actions;
     const Clock& m_clock;
 
     QLineEdit* m_searchField = nullptr;

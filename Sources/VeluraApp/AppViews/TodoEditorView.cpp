@@ -25,12 +25,10 @@ constexpr int cardSpacing = 12;
 constexpr int buttonSpacing = 12;
 } // namespace
 
-TodoEditorView::TodoEditorView(AppStore& store, QUuid slotId, std::function<void()> close,
-                               const Clock& clock, QWidget* parent)
+TodoEditorView::TodoEditorView(AppStore& store, QUuid slotId, const Clock& clock, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_slotId(slotId)
-    , closeSheet(std::move(close))
     , m_clock(clock) {
 
     std::optional<TaskItem> item;
@@ -48,9 +46,10 @@ TodoEditorView::TodoEditorView(AppStore& store, QUuid slotId, std::function<void
     m_hasDeadline = item && item->dueAt.has_value();
     m_deadline = item && item->dueAt ? *item->dueAt : clock.now() + defaultDeadlineOffset;
 
-    m_sheet = new FlightSheet(
-        m_existingId ? QStringLiteral("编辑待办") : QStringLiteral("写一件待办"),
-        QStringLiteral("Nubiro"), QStringLiteral("balloon"), [this] { closeSheet(); }, this);
+    m_sheet =
+        new FlightSheet(m_existingId ? QStringLiteral("编辑待办") : QStringLiteral("写一件待办"),
+                        QStringLiteral("Nubiro"), QStringLiteral("balloon"), this);
+    connect(m_sheet, &FlightSheet::closeRequested, this, &TodoEditorView::closeRequested);
     m_sheet->fillParent();
 
     m_titleField = new WritingField(QStringLiteral("写下一件要做的事"), m_sheet);
@@ -80,7 +79,7 @@ TodoEditorView::TodoEditorView(AppStore& store, QUuid slotId, std::function<void
     buttons->setSpacing(buttonSpacing);
     if (m_existingId) {
         const SheetActions::ItemButtons itemButtons = SheetActions::addItemButtons(
-            buttons, m_sheet, store, *m_existingId, [this] { closeSheet(); });
+            buttons, m_sheet, store, *m_existingId, [this] { Q_EMIT closeRequested(); });
         m_deleteButton = itemButtons.deleteButton;
         m_completeButton = itemButtons.completeButton;
     } else {
@@ -91,11 +90,11 @@ TodoEditorView::TodoEditorView(AppStore& store, QUuid slotId, std::function<void
         connect(m_removeBalloonButton, &QAbstractButton::clicked, this, [this] {
             SheetActions::runThenClose(
                 this->m_store, [this] { this->m_store.removeBalloon(this->m_slotId); },
-                [this] { closeSheet(); });
+                [this] { Q_EMIT closeRequested(); });
         });
     }
     const SheetActions::EditorButtons closing = SheetActions::addCancelAndSave(
-        buttons, this, m_sheet, [this] { closeSheet(); }, [this] { saveTodo(); });
+        buttons, this, m_sheet, [this] { Q_EMIT closeRequested(); }, [this] { saveTodo(); });
     m_cancelButton = closing.cancelButton;
     m_saveButton = closing.saveButton;
     m_sheet->addRow(buttons);
@@ -136,6 +135,6 @@ void TodoEditorView::saveTodo() {
     const std::optional<Date> dueAt =
         m_hasDeadline ? std::optional<Date>(m_deadline) : std::nullopt;
     if (m_store.saveTodo(m_slotId, m_titleField->text(), dueAt)) {
-        closeSheet();
+        Q_EMIT closeRequested();
     }
 }

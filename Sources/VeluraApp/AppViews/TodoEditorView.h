@@ -6,7 +6,6 @@
 #include <QUuid>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 class AppStore;
@@ -24,8 +23,7 @@ class WritingField;
 class TodoEditorView : public QWidget {
     Q_OBJECT
 public:
-    TodoEditorView(AppStore& store, QUuid slotId, std::function<void()> close, const Clock& clock,
-                   QWidget* parent = nullptr);
+    TodoEditorView(AppStore& store, QUuid slotId, const Clock& clock, QWidget* parent = nullptr);
 
     QString title() const;
     bool hasDeadline() const { return m_hasDeadline; }
@@ -47,13 +45,16 @@ public:
     FlightButton* cancelButton() const { return m_cancelButton; }
     FlightButton* saveButton() const { return m_saveButton; }
 
+Q_SIGNALS:
+    // 取消, the close button or a change the store took; the window decides.
+    void closeRequested();
+
 private:
     void refresh();
     void saveTodo();
 
     AppStore& m_store;
     QUuid m_slotId;
-    std::function<void()> closeSheet;
     const Clock& m_clock;
     std::optional<QUuid> m_existingId;
     bool m_hasDeadline = false;

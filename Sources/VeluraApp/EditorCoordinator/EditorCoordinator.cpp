@@ -86,41 +86,26 @@ void EditorCoordinator::showList() {
         raise(m_list.get());
         return;
     }
-    QPointer<EditorCoordinator> self(this);
-    TaskListView::Actions actions;
-    actions.recall = [self](QUuid id) {
-        if (!self)
-            return;
-        if (self->m_list)
-            self->m_list->hide();
-        Q_EMIT self->recallRequested(id);
-    };
-    actions.editReminder = [self](QUuid id) {
-        if (self)
-            self->showReminder(id, std::nullopt);
-    };
-    actions.addTodo = [self] {
-        if (self)
-            self->showAddBalloons();
-    };
-    actions.addLongTerm = [self] {
-        if (self)
-            self->showLongTerm(std::nullopt, std::nullopt);
-    };
-    actions.addReminder = [self] {
-        if (self)
-            self->showReminder(std::nullopt, std::nullopt);
-    };
-    actions.removeBalloons = [self] {
-        if (self)
-            self->showRemoveBalloons();
-    };
-    actions.close = [self] {
-        if (self && self->m_list)
-            self->m_list->close();
-    };
-    openOther(m_list, new TaskListView(m_store, actions, m_clock),
-              QStringLiteral("Nubiro · 全部事项"), listSize);
+    auto* view = new TaskListView(m_store, m_clock);
+    connect(view, &TaskListView::recallRequested, this, [this](QUuid id) {
+        if (m_list)
+            m_list->hide();
+        Q_EMIT recallRequested(id);
+    });
+    connect(view, &TaskListView::editReminderRequested, this,
+            [this](QUuid id) { showReminder(id, std::nullopt); });
+    connect(view, &TaskListView::addTodoRequested, this, &EditorCoordinator::showAddBalloons);
+    connect(view, &TaskListView::addLongTermRequested, this,
+            [this] { showLongTerm(std::nullopt, std::nullopt); });
+    connect(view, &TaskListView::addReminderRequested, this,
+            [this] { showReminder(std::nullopt, std::nullopt); });
+    connect(view, &TaskListView::removeBalloonsRequested, this,
+            &EditorCoordinator::showRemoveBalloons);
+    connect(view, &TaskListView::closeRequested, this, [this] {
+        if (m_list)
+            m_list->close();
+    });
+    openOther(m_list, view, QStringLiteral("Nubiro · 全部事项"), listSize);
 }
 
 void EditorCoordinator::showAddBalloons() {
@@ -129,10 +114,10 @@ void EditorCoordinator::showAddBalloons() {
         return;
     }
     m_store.clearError();
-    QPointer<EditorCoordinator> self(this);
-    auto* view = new AddBalloonsView(m_store, [self] {
-        if (self && self->m_add)
-            self->m_add->close();
+    auto* view = new AddBalloonsView(m_store);
+    connect(view, &AddBalloonsView::closeRequested, this, [this] {
+        if (m_add)
+            m_add->close();
     });
     openOther(m_add, view, QStringLiteral("添加热气球"), addSize);
 }
@@ -143,10 +128,10 @@ void EditorCoordinator::showRemoveBalloons() {
         return;
     }
     m_store.clearError();
-    QPointer<EditorCoordinator> self(this);
-    auto* view = new RemoveBalloonsView(m_store, [self] {
-        if (self && self->m_remove)
-            self->m_remove->close();
+    auto* view = new RemoveBalloonsView(m_store);
+    connect(view, &RemoveBalloonsView::closeRequested, this, [this] {
+        if (m_remove)
+            m_remove->close();
     });
     openOther(m_remove, view, QStringLiteral("减少热气球"), removeSize);
 }
@@ -165,14 +150,8 @@ void EditorCoordinator::showTodo(const QUuid& slotId, Point near) {
                      [&](const BalloonSlot& slot) { return slot.id == slotId; }))
         return;
     m_store.clearError();
-    QPointer<EditorCoordinator> self(this);
-    auto* view = new TodoEditorView(
-        m_store, slotId,
-        [self] {
-            if (self)
-                self->closeEditor();
-        },
-        m_clock);
+    auto* view = new TodoEditorView(m_store, slotId, m_clock);
+    connect(view, &TodoEditorView::closeRequested, this, &EditorCoordinator::closeEditor);
     openEditor(view, QStringLiteral("Nubiro"), todoSize, near, Placement::beside);
 }
 
@@ -183,33 +162,19 @@ void EditorCoordinator::showLongTerm(std::optional<QUuid> id, std::optional<Poin
         if (const auto item = m_store.item(*id))
             title = item->title;
     }
-    QPointer<EditorCoordinator> self(this);
-    auto* view = new LongTermEditorView(m_store, id, title, [self] {
-        if (self)
-            self->closeEditor();
-    });
+    auto* view = new LongTermEditorView(m_store, id, title);
+    connect(view, &LongTermEditorView::closeRequested, this, &EditorCoordinator::closeEditor);
     openEditor(view, QStringLiteral("长期任务"), longTermSize, near.value_or(m_pointer.location()),
                Placement::beside);
 }
 
 void EditorCoordinator::showReminder(std::optional<QUuid> id, std::optional<Point> near) {
     m_store.clearError();
-    QPointer<EditorCoordinator> self(this);
-    auto* view = new ReminderEditorView(
-        m_store, id,
-        [self] {
-            if (self)
-                self->closeEditor();
-        },
-        [self](QUuid item) {
-            if (self)
-                Q_EMIT self->reminderPreviewRequested(item);
-        },
-        [self](QUuid item) {
-            if (self)
-                Q_EMIT self->reminderSaved(item);
-        },
-        m_clock);
+    auto* view = new ReminderEditorView(m_store, id, m_clock);
+    connect(view, &ReminderEditorView::closeRequested, this, &EditorCoordinator::closeEditor);
+    connect(view, &ReminderEditorView::previewRequested, this,
+            &EditorCoordinator::reminderPreviewRequested);
+    connect(view, &ReminderEditorView::saved, this, &EditorCoordinator::reminderSaved);
     openEditor(view, QStringLiteral("周期提醒"), reminderSize, near.value_or(m_pointer.location()),
                Placement::beside);
 }
@@ -219,14 +184,8 @@ void EditorCoordinator::showDue(const QUuid& itemId, Point near) {
     if (!item || item->completedAt)
         return;
     m_store.clearError();
-    QPointer<EditorCoordinator> self(this);
-    auto* view = new DueView(
-        m_store, itemId,
-        [self] {
-            if (self)
-                self->closeEditor();
-        },
-        m_clock);
+    auto* view = new DueView(m_store, itemId, m_clock);
+    connect(view, &DueView::closeRequested, this, &EditorCoordinator::closeEditor);
     openEditor(view, QStringLiteral("到时间了"), dueSize, near, Placement::atBottom);
     if (m_editor && m_editor->content() == view)
         m_dueId = itemId;
@@ -242,15 +201,14 @@ void EditorCoordinator::openEditor(QWidget* view, const QString& title, QSize si
     m_dueId.reset();
     if (FlightEditorWindow* old = m_editor.release()) {
         m_windowScreens.remove(old);
-        old->disconnect(this); // a replaced sheet is not reported through onClose
+        old->disconnect(this); // a replaced sheet is not reported as closed
         old->close();
         old->deleteLater();
     }
     FlightEditorWindow* window = makeWindow(title, size, view);
     m_editor.reset(window);
     place(window, near, placement);
-    if (onBeginEditing)
-        onBeginEditing();
+    Q_EMIT editingBegan();
     raise(window);
 }
 
@@ -398,8 +356,7 @@ void EditorCoordinator::windowWillClose(FlightEditorWindow* window) {
     window->deleteLater(); // we are inside one of its signals
     if (wasEditor) {
         m_dueId.reset();
-        if (onClose)
-            onClose();
+        Q_EMIT editorClosed();
     }
 }
 

@@ -4,12 +4,10 @@
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QSize>
 #include <QUuid>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,9 +29,6 @@ public:
     EditorCoordinator(AppStore& store, Screens& screens, const Pointer& pointer, Spaces& spaces,
                       const Clock& clock, QObject* parent = nullptr);
     ~EditorCoordinator() override;
-
-    std::function<void()> onClose; // the editor slot's window closed (not when replaced)
-    std::function<void()> onBeginEditing;
 
     void showList();
     void showAddBalloons();
@@ -78,6 +73,10 @@ Q_SIGNALS:
     void recallRequested(QUuid id);
     void reminderPreviewRequested(QUuid id);
     void reminderSaved(QUuid id);
+    // The editor slot's window closed (not when another sheet replaced it).
+    void editorClosed();
+    // The editor slot opened a window: placed, not yet shown.
+    void editingBegan();
 
 private:
     // Where on the screen holding the point a window opens.

@@ -57,9 +57,8 @@ protected:
 } // namespace
 
 FlightSheet::FlightSheet(const QString& title, const QString& subtitle, const QString& symbol,
-                         std::function<void()> close, QWidget* parent)
+                         QWidget* parent)
     : QWidget(parent)
-    , close(std::move(close))
     , m_symbol(symbol)
     , m_rows(new QVBoxLayout(this))
     , m_symbolTile(new SymbolTile(symbol, {tileSide, tileRadius, tileSymbolSize}, this))
@@ -94,11 +93,11 @@ FlightSheet::FlightSheet(const QString& title, const QString& subtitle, const QS
 
     m_closeButton->setToolTip(QStringLiteral("关闭窗口（Ctrl+W）"));
     m_closeButton->setAccessibleName(QStringLiteral("关闭窗口"));
-    connect(m_closeButton, &QAbstractButton::clicked, this, [this] { runClose(); });
+    connect(m_closeButton, &QAbstractButton::clicked, this, &FlightSheet::closeRequested);
 
     auto* closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
     closeShortcut->setContext(Qt::WindowShortcut);
-    connect(closeShortcut, &QShortcut::activated, this, [this] { runClose(); });
+    connect(closeShortcut, &QShortcut::activated, this, &FlightSheet::closeRequested);
 
     applyColors();
 }
@@ -138,12 +137,6 @@ QString FlightSheet::subtitle() const {
 
 bool FlightSheet::isSubtitleShown() const {
     return !m_subtitleLabel->isHidden();
-}
-
-void FlightSheet::runClose() {
-    if (close) {
-        close();
-    }
 }
 
 void FlightSheet::applyColors() {

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 class QAbstractButton;
 class QLabel;
 class QLayout;
@@ -17,7 +15,7 @@ class FlightSheet : public QWidget {
     Q_OBJECT
 public:
     FlightSheet(const QString& title, const QString& subtitle, const QString& symbol,
-                std::function<void()> close, QWidget* parent = nullptr);
+                QWidget* parent = nullptr);
 
     // For a view that wraps the sheet: makes the parent translucent and fills it edge to edge.
     void fillParent();
@@ -44,15 +42,17 @@ public:
     static constexpr int inset = 24;
     static constexpr int titleBarHeight = 28;
 
+Q_SIGNALS:
+    // The close button or Ctrl+W; whoever shows the sheet decides.
+    void closeRequested();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     void applyColors();
-    void runClose();
 
-    std::function<void()> close;
     QString m_symbol;
     QVBoxLayout* m_rows;
     QLayout* m_header = nullptr;

@@ -62,11 +62,8 @@ OverlayController::OverlayController(AppStore& store, EditorCoordinator& editor,
     , m_lastScheduleCheck(clock.now())
     , m_starterPlaneId(QUuid::createUuid())
     , m_starterAirshipId(QUuid::createUuid()) {
-    QPointer<OverlayController> self(this);
-    m_editor.onClose = [self] {
-        if (self)
-            self->releaseSelection();
-    };
+    connect(&m_editor, &EditorCoordinator::editorClosed, this,
+            &OverlayController::releaseSelection);
 
     rebuildScreens();
     synchronize();
