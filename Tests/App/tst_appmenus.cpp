@@ -127,7 +127,7 @@ private Q_SLOTS:
                                              "--",
                                              "桌面预览…",
                                              "开始桌面漂浮",
-                                             "隐藏桌面飞行物\tCtrl+Alt+Meta+H",
+                                             "隐藏桌面飞行物\tCtrl+Alt+Super+H",
                                              "--",
                                              "添加热气球（待办） Ctrl+N",
                                              "添加飞艇（长期任务）",

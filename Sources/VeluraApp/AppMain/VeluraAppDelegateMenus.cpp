@@ -74,7 +74,7 @@ void VeluraAppDelegate::configureMenu() {
     // The combination is the desktop's, not the menu's: it is only named, in the order people
     // say it (Qt would write Meta first).
     QAction* hide = entry(menu, QStringLiteral("hideDesktop"),
-                          QStringLiteral("隐藏桌面飞行物\tCtrl+Alt+Meta+H"));
+                          QStringLiteral("隐藏桌面飞行物\tCtrl+Alt+Super+H"));
     connect(hide, &QAction::triggered, this, &VeluraAppDelegate::hideDesktop);
     menu->addSeparator();
 
