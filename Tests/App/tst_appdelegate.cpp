@@ -445,6 +445,57 @@ private Q_SLOTS:
         QCOMPARE(showing(preview), shows);
     }
 
+    // A test run flies its first reminder, enabled or not, where the sky is shown.
+    void aTestRunFliesItsFirstReminder_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("floating");
+        QTest::addColumn<bool>("flies");
+        for (const bool floating : {false, true}) {
+            const char* where = floating ? "desktop" : "preview";
+            QTest::addRow("%s, as seeded", where) << QStringLiteral("none") << floating << true;
+            QTest::addRow("%s, disabled", where) << QStringLiteral("disable") << floating << true;
+            QTest::addRow("%s, a later one added", where)
+                << QStringLiteral("add") << floating << true;
+            QTest::addRow("%s, no reminder", where)
+                << QStringLiteral("delete") << floating << false;
+        }
+    }
+    void aTestRunFliesItsFirstReminder() {
+        QFETCH(QString, change);
+        QFETCH(bool, floating);
+        QFETCH(bool, flies);
+        auto delegate =
+            launch(directory.filePath(QStringLiteral("first-%1-%2").arg(change).arg(floating)),
+                   floating ? QStringList{QStringLiteral("--desktop")} : QStringList{});
+        AppStore& store = *delegate->appStore();
+        const TaskItem first = firstReminder(store);
+        QVERIFY(!first.id.isNull() && first.reminder);
+        if (change == QLatin1String("disable"))
+            store.setReminderEnabled(first.id, false);
+        else if (change == QLatin1String("add"))
+            QVERIFY(store.saveReminder(std::nullopt, QStringLiteral("站起来走走"), *first.reminder,
+                                       true));
+        else if (change == QLatin1String("delete"))
+            store.deleteItem(first.id);
+        OverlayController& overlay = *delegate->overlayController();
+        FlightPreviewController& preview = *delegate->previewController();
+        const auto planeOf = [&] {
+            return floating ? overlay.world().plane() : preview.world().plane();
+        };
+        const std::optional<PlaneFlight> before = planeOf();
+
+        fire(delegate->findChild<QTimer*>(QStringLiteral("testFlightTimer")));
+        const std::optional<PlaneFlight> after = planeOf();
+        if (flies) {
+            QVERIFY(after);
+            QCOMPARE(after->id, first.id);
+        } else {
+            QCOMPARE(after.has_value(), before.has_value());
+            if (before)
+                QCOMPARE(after->id, before->id);
+        }
+    }
+
     void aRoutedRecallBringsThePreviewBack() {
         auto delegate = launch(directory.filePath(QStringLiteral("recall")));
         FlightPreviewController& preview = *delegate->previewController();

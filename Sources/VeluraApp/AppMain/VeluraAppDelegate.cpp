@@ -125,7 +125,11 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
         snapshotTimer->start(snapshotDelayMs);
     }
     if (m_options.qaDirectory) {
-        QTimer::singleShot(reminderPreviewDelayMs, this, &VeluraAppDelegate::previewFirstReminder);
+        auto* testFlightTimer = new QTimer(this);
+        testFlightTimer->setObjectName(QStringLiteral("testFlightTimer"));
+        testFlightTimer->setSingleShot(true);
+        connect(testFlightTimer, &QTimer::timeout, this, &VeluraAppDelegate::previewFirstReminder);
+        testFlightTimer->start(reminderPreviewDelayMs);
     }
     if (const auto duration = m_options.duration) {
         QTimer::singleShot(delayMs(*duration), this, &VeluraAppDelegate::quit);
