@@ -362,6 +362,23 @@ private Q_SLOTS:
         QVERIFY(ticksUntilDueSheet(sky));
     }
 
+    // Stopping (the app quits) within the moment after a desktop switch: the look that was due
+    // then does nothing, as every other notification after stop.
+    void aDesktopSwitchJustBeforeStoppingLooksAtNothingAfterIt() {
+        Sky sky;
+        sky.turnOn();
+        makeOverdue(sky);
+        sky.overlay->checkSchedule();
+        QVERIFY(ticksUntilDueSheet(sky));
+        Q_EMIT sky.platform.systemEvents->activeSpaceDidChange();
+        const Date switched = sky.clock.now();
+        sky.overlay->stop();
+        sky.clock.advance(1);
+        QTest::qWait(OverlayController::spaceFollowUpMs + 200);
+        QCOMPARE(sky.overlay->lastScheduleCheck(), switched);
+        QVERIFY(sky.editor->isShowingDue());
+    }
+
     void settingTheClockCatchesNothingUpAndFliesNothingTwice_data() {
         QTest::addColumn<QTime>("before");
         QTest::addColumn<QTime>("setTo");

@@ -143,6 +143,8 @@ void OverlayController::spaceChanged() {
     m_lastScheduleCheck = m_clock.now();
     // The window manager settles the new desktop's windows first.
     QTimer::singleShot(spaceFollowUpMs, this, [this] {
+        if (m_stopped)
+            return;
         if (m_selectionScreenId) {
             const std::vector<Surface> eligible = eligibleSurfaces();
             const bool stillSeen =
