@@ -293,6 +293,13 @@ void EditorCoordinator::repositionAfterScreenChange() {
     }
 }
 
+void EditorCoordinator::orderWindowsAboveSky() {
+    for (FlightEditorWindow* window : {m_list.get(), m_add.get(), m_remove.get(), m_editor.get()}) {
+        if (window && window->isVisible())
+            WindowActivation::raise(*window);
+    }
+}
+
 std::optional<std::uint32_t> EditorCoordinator::recordedScreen(const QWidget* window) const {
     const auto found = m_windowScreens.constFind(window);
     if (found == m_windowScreens.constEnd())

@@ -48,6 +48,9 @@ public:
     void suspendEditor();
     void resumeSuspendedEditor();
     void repositionAfterScreenChange();
+    // The sky's panels share the windows' always-on-top layer: after panels came to the front,
+    // the shown windows go back above them (the editor slot's on top), keeping the keyboard.
+    void orderWindowsAboveSky();
 
     FlightEditorWindow* editorWindow() const;
     FlightEditorWindow* listWindow() const;

@@ -59,6 +59,7 @@ void OverlayController::synchronize() {
                 if (surface.panel && !surface.panel->isVisible())
                     surface.panel->orderFront();
             }
+            m_editor.orderWindowsAboveSky();
             if (wasPaused && m_desktopEnabled)
                 m_editor.resumeSuspendedEditor();
         }

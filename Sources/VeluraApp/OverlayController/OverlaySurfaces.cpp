@@ -48,6 +48,7 @@ void OverlayController::rebuildScreens() {
     if (m_desktopEnabled) {
         for (const ScreenInfo& screen : screens)
             m_surfaces.push_back(makeSurface(screen));
+        m_editor.orderWindowsAboveSky();
         // The next frame interval does not include the rebuild.
         m_lastFrame = m_clock.uptime();
         m_editor.repositionAfterScreenChange();
