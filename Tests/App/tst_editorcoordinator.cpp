@@ -14,10 +14,13 @@
 #include "Time/Clock.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -558,6 +561,69 @@ private Q_SLOTS:
         QCOMPARE(log, (QStringList{QStringLiteral("saved"), QStringLiteral("closed")}));
         QCOMPARE(ids, QList<QUuid>{reminder});
         QCOMPARE(h.store->item(reminder)->title, QStringLiteral("喝杯水"));
+    }
+
+    // Each of the list's requests opens its own window: a swapped wiring fails here, as the
+    // list's own tests see only that it asks.
+    void eachOfTheListsRequestsOpensItsOwnSheet() {
+        Harness h;
+        const auto reminder = h.store->saveReminder(std::nullopt, QStringLiteral("喝水"),
+                                                    Fixtures::everyHour(), true);
+        QVERIFY(reminder);
+        h.coordinator->showList();
+        QPointer<FlightEditorWindow> list = h.coordinator->listWindow();
+        auto* view = qobject_cast<TaskListView*>(list->content());
+        QVERIFY(view);
+        int previews = 0, saves = 0, recalls = 0;
+        connect(h.coordinator.get(), &EditorCoordinator::reminderPreviewRequested,
+                h.coordinator.get(), [&](QUuid) { ++previews; });
+        connect(h.coordinator.get(), &EditorCoordinator::reminderSaved, h.coordinator.get(),
+                [&](QUuid) { ++saves; });
+        connect(h.coordinator.get(), &EditorCoordinator::recallRequested, h.coordinator.get(),
+                [&](QUuid) { ++recalls; });
+        const QList<QAction*> entries = view->newMenu()->actions();
+        QCOMPARE(entries.size(), 3);
+        entries[0]->trigger();
+        QVERIFY(h.coordinator->addWindow());
+        QCOMPARE(h.coordinator->addWindow()->windowTitle(), QStringLiteral("添加热气球"));
+        entries[1]->trigger();
+        QVERIFY(h.coordinator->editorWindow());
+        QCOMPARE(h.coordinator->editorWindow()->windowTitle(), QStringLiteral("长期任务"));
+        entries[2]->trigger();
+        QCOMPARE(h.coordinator->editorWindow()->windowTitle(), QStringLiteral("周期提醒"));
+        QCOMPARE(h.closes, 0);
+        view->removeBalloonsButton()->click();
+        QVERIFY(h.coordinator->removeWindow());
+        QCOMPARE(h.coordinator->removeWindow()->windowTitle(), QStringLiteral("减少热气球"));
+        view->setSelection(2);
+        QCOMPARE(view->rows().size(), 1);
+        view->rows().value(0)->editButton()->click();
+        auto* sheet = qobject_cast<ReminderEditorView*>(h.coordinator->editorWindow()->content());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->titleField()->text(), QStringLiteral("喝水"));
+        sheet->previewButton()->click();
+        QCOMPARE(saves, 1);
+        QCOMPARE(previews, 1);
+        QCOMPARE(recalls, 0);
+        QCOMPARE(h.closes, 1);
+        QVERIFY(!h.coordinator->editorWindow());
+        QCOMPARE(h.coordinator->listWindow(), list.data());
+        QVERIFY(list->isVisible());
+        view->closeButton()->click();
+        QVERIFY(!h.coordinator->listWindow());
+        QCOMPARE(h.closes, 1);
+        QTRY_VERIFY(!list);
+    }
+
+    // Quitting with windows open: they go with the coordinator, and nothing they ask for later
+    // reaches it.
+    void theCoordinatorGoesWithItsWindowsOpen() {
+        Harness h;
+        h.coordinator->showList();
+        h.coordinator->showReminder(std::nullopt, std::nullopt);
+        h.coordinator->showAddBalloons();
+        h.coordinator.reset();
+        QCoreApplication::processEvents();
     }
 
     void closingTheListEmptiesItsSlot() {
