@@ -190,7 +190,8 @@ bool replaceFile(const QString& path, const QByteArray& bytes,
         writer->cancel();
         return false;
     }
-    syncFolder(QFileInfo(path).absolutePath());
+    // The rename happened beside the file a link leads to: that folder's entry is what must last.
+    syncFolder(savedFile(path).absolutePath());
     return true;
 }
 
