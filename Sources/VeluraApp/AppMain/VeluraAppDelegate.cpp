@@ -27,6 +27,15 @@
 #include <utility>
 
 namespace {
+// Named, so tests can find the test run's timers and fire them.
+QTimer* namedTimer(QObject* owner, const QString& name, int intervalMs, bool singleShot) {
+    auto* timer = new QTimer(owner);
+    timer->setObjectName(name);
+    timer->setInterval(intervalMs);
+    timer->setSingleShot(singleShot);
+    return timer;
+}
+
 QString sampleMode(const std::optional<QString>& mode) {
     return mode.value_or(QStringLiteral("sample"));
 }
@@ -53,21 +62,17 @@ VeluraAppDelegate::~VeluraAppDelegate() {
 }
 
 void VeluraAppDelegate::createStore() {
-    if (!m_options.qaDirectory) {
-        m_store = std::make_unique<AppStore>(std::nullopt, std::nullopt, m_clock, m_random,
-                                             StateFileWriter::Factory{}, &SystemLog::write);
-        return;
+    std::optional<QString> path;
+    std::optional<AppState> seed;
+    if (m_options.qaDirectory) {
+        path = QDir(*m_options.qaDirectory).filePath(QStringLiteral("state.json"));
+        // A test directory is seeded once; later runs keep whatever it holds, also a state file
+        // that cannot be looked at right now (the store then refuses it and keeps it).
+        if (StateFileIo::presence(*path) == StateFileIo::Presence::absent)
+            seed = SampleStates::sampleState(sampleMode(m_options.qaMode), m_clock);
     }
-    const QString path = QDir(*m_options.qaDirectory).filePath(QStringLiteral("state.json"));
-    // A test directory is seeded once; later runs keep whatever it holds, also a state file that
-    // cannot be looked at right now (the store then refuses it and keeps it).
-    if (StateFileIo::presence(path) != StateFileIo::Presence::absent) {
-        m_store = std::make_unique<AppStore>(path, std::nullopt, m_clock, m_random,
-                                             StateFileWriter::Factory{}, &SystemLog::write);
-        return;
-    }
-    m_store = std::make_unique<AppStore>(
-        path, SampleStates::sampleState(sampleMode(m_options.qaMode), m_clock), m_clock, m_random);
+    m_store = std::make_unique<AppStore>(path, seed, m_clock, m_random, StateFileWriter::Factory{},
+                                         &SystemLog::write);
 }
 
 void VeluraAppDelegate::applicationDidFinishLaunching() {
@@ -111,25 +116,22 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
     if (m_options.diagnosticsUrl) {
         m_diagnosticsUrl = m_options.diagnosticsUrl;
         writeDiagnostics();
-        m_diagnosticsTimer = new QTimer(this);
-        m_diagnosticsTimer->setObjectName(QStringLiteral("diagnosticsTimer"));
-        m_diagnosticsTimer->setInterval(diagnosticsIntervalMs);
+        m_diagnosticsTimer =
+            namedTimer(this, QStringLiteral("diagnosticsTimer"), diagnosticsIntervalMs, false);
         connect(m_diagnosticsTimer, &QTimer::timeout, this, &VeluraAppDelegate::writeDiagnostics);
         m_diagnosticsTimer->start();
     }
     if (const auto path = m_options.snapshotUrl) {
-        auto* snapshotTimer = new QTimer(this);
-        snapshotTimer->setObjectName(QStringLiteral("snapshotTimer"));
-        snapshotTimer->setSingleShot(true);
+        QTimer* snapshotTimer =
+            namedTimer(this, QStringLiteral("snapshotTimer"), snapshotDelayMs, true);
         connect(snapshotTimer, &QTimer::timeout, this, [this, path] { writeSnapshot(*path); });
-        snapshotTimer->start(snapshotDelayMs);
+        snapshotTimer->start();
     }
     if (m_options.qaDirectory) {
-        auto* testFlightTimer = new QTimer(this);
-        testFlightTimer->setObjectName(QStringLiteral("testFlightTimer"));
-        testFlightTimer->setSingleShot(true);
+        QTimer* testFlightTimer =
+            namedTimer(this, QStringLiteral("testFlightTimer"), reminderPreviewDelayMs, true);
         connect(testFlightTimer, &QTimer::timeout, this, &VeluraAppDelegate::previewFirstReminder);
-        testFlightTimer->start(reminderPreviewDelayMs);
+        testFlightTimer->start();
     }
     if (const auto duration = m_options.duration) {
         QTimer::singleShot(delayMs(*duration), this, &VeluraAppDelegate::quit);

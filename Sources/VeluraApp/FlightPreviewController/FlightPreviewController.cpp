@@ -14,6 +14,7 @@
 #include "Time/Clock.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -92,12 +93,7 @@ void FlightPreviewController::installSceneCallbacks() {
         m_scene->screenFrame = m_area;
         m_world.setScreens({m_area});
     });
-    connect(scene, &FlightScene::selected, this, [this](const FlightScene::Object& object) {
-        if (object.isPlane())
-            selectPlane(object.id);
-        else
-            select(object.id);
-    });
+    connect(scene, &FlightScene::selected, this, &FlightPreviewController::choose);
     connect(scene, &FlightScene::planePressed, this, [this] { m_world.pausePlane(); });
     connect(scene, &FlightScene::planeReleased, this, [this] { m_world.resumePlane(); });
     connect(scene, &FlightScene::menuBegan, this, [this](const FlightScene::Object& object) {
@@ -140,6 +136,13 @@ bool FlightPreviewController::grab(const QUuid& id) {
     return m_world.beginDrag(id);
 }
 
+void FlightPreviewController::choose(const FlightScene::Object& object) {
+    if (object.isPlane())
+        selectPlane(object.id);
+    else
+        select(object.id);
+}
+
 QList<ContextAction> FlightPreviewController::contextActions(const FlightScene::Object& object) {
     const QUuid& id = object.id;
     QPointer<FlightPreviewController> self(this);
@@ -149,7 +152,7 @@ QList<ContextAction> FlightPreviewController::contextActions(const FlightScene::
                                  }};
     const auto choose = [self, object] {
         if (self)
-            Q_EMIT self->m_scene->selected(object);
+            self->choose(object);
     };
     if (object.isPlane())
         return {ContextAction{QStringLiteral("设置提醒…"), choose}, showList};

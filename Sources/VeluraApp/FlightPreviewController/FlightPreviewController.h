@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QUuid>
@@ -86,6 +85,8 @@ Q_SIGNALS:
 private:
     void installSceneCallbacks();
     void synchronize();
+    // A press or the menu's first entry on a body or the plane.
+    void choose(const FlightScene::Object& object);
     void select(const QUuid& id);
     void releaseSelection();
     void startAnimation();

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QWindow;
 
 // The preview window: a header with the name and two hints, the sky's canvas below it, and the
