@@ -36,12 +36,6 @@ FlightScene::FlightScene(Size size, FlightArt& art)
 
 FlightScene::~FlightScene() = default;
 
-std::optional<FlightScene::Object> FlightScene::pressedObject() const {
-    if (!m_press)
-        return std::nullopt;
-    return m_press;
-}
-
 void FlightScene::render(const FlightWorld& world, const QHash<QUuid, TaskItem>& items, Date now,
                          double elapsed) {
     render(world.bodies(), world.plane(), world.suctionCenter(), items, now, elapsed);

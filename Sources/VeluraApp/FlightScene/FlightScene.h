@@ -20,7 +20,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 class FlightArt;
@@ -111,7 +110,7 @@ public:
     const SceneNode& suctionRing() const { return m_ringNode; }
     const std::optional<QUuid>& planeId() const { return m_shownPlaneId; }
     const QString& planeTitle() const { return m_shownPlaneTitle; }
-    std::optional<Object> pressedObject() const;
+    std::optional<Object> pressedObject() const { return m_press; }
     bool hasMoved() const { return m_moved; }
 
 Q_SIGNALS:

@@ -55,11 +55,16 @@ void OverlayController::synchronize() {
 
     if (!state.isPaused) {
         if (!m_sleeping) {
+            bool broughtForward = false;
             for (const Surface& surface : m_surfaces) {
-                if (surface.panel && !surface.panel->isVisible())
+                if (surface.panel && !surface.panel->isVisible()) {
                     surface.panel->orderFront();
+                    broughtForward = true;
+                }
             }
-            m_editor.orderWindowsAboveSky();
+            // Only then: this runs on every change of the store.
+            if (broughtForward)
+                m_editor.orderWindowsAboveSky();
             if (wasPaused && m_desktopEnabled)
                 m_editor.resumeSuspendedEditor();
         }

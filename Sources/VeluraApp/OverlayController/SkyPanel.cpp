@@ -4,8 +4,8 @@
 #include "OverlayController/SkyView.h"
 #include "Platform/OverlayWindows.h"
 #include "Platform/Spaces.h"
+#include "Platform/WindowActivation.h"
 
-#include <QGuiApplication>
 #include <QRect>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -53,8 +53,7 @@ std::int64_t SkyPanel::windowNumber() const {
 
 void SkyPanel::orderFront() {
     show();
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        raise();
+    WindowActivation::raise(*this);
 }
 
 void SkyPanel::orderOut() {
