@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "FlightScene/DirtyRegion.h"
 #include "FlightScene/FlightArt.h"
 #include "FlightScene/FlightScene.h"
@@ -12,10 +13,6 @@
 namespace {
 
 const Date now = Date{800000000.0};
-
-QUuid numbered(int n) {
-    return QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')));
-}
 
 // A disc with a thin stalk under it, on a transparent square: most of its box shows nothing.
 QImage discWithStalk(int side) {
@@ -164,15 +161,16 @@ private Q_SLOTS:
         QHash<QUuid, TaskItem> items;
         for (int n = 1; n <= 9; ++n) {
             TaskItem item;
-            item.id = numbered(100 + n);
+            item.id = Fixtures::uuid(100 + n);
             item.title = QStringLiteral("第 %1 件小事").arg(n);
             if (n % 3 == 0)
                 item.dueAt = now + 3600.0 * n;
             items.insert(item.id, item);
-            world.upsert(numbered(n), n == 5 ? FlightKind::airship : FlightKind::balloon, n % 8,
-                         n % 4 == 0 ? std::nullopt : std::optional<QUuid>(item.id), 0.4 + 0.06 * n);
+            world.upsert(Fixtures::uuid(n), n == 5 ? FlightKind::airship : FlightKind::balloon,
+                         n % 8, n % 4 == 0 ? std::nullopt : std::optional<QUuid>(item.id),
+                         0.4 + 0.06 * n);
         }
-        world.startPlane(numbered(99), QStringLiteral("喝水"), frame);
+        world.startPlane(Fixtures::uuid(99), QStringLiteral("喝水"), frame);
 
         QImage canvas(int(size.width * ratio), int(size.height * ratio),
                       QImage::Format_ARGB32_Premultiplied);
@@ -197,16 +195,16 @@ private Q_SLOTS:
         };
         frames(40);
         // A jump, a recall that lifts a body above the others, departures and a new title.
-        QVERIFY(world.beginDrag(numbered(7)));
-        world.drag(numbered(7), Point{450, 100});
+        QVERIFY(world.beginDrag(Fixtures::uuid(7)));
+        world.drag(Fixtures::uuid(7), Point{450, 100});
         frames(6);
-        world.endDrag(numbered(7));
-        world.recall(numbered(2), Point{280, 190}, 1.2);
-        world.depart(numbered(3));
-        world.depart(numbered(5));
-        items[numbered(101)].title = QStringLiteral("缴电费");
+        world.endDrag(Fixtures::uuid(7));
+        world.recall(Fixtures::uuid(2), Point{280, 190}, 1.2);
+        world.depart(Fixtures::uuid(3));
+        world.depart(Fixtures::uuid(5));
+        items[Fixtures::uuid(101)].title = QStringLiteral("缴电费");
         frames(24);
-        world.release(numbered(2));
+        world.release(Fixtures::uuid(2));
         world.stopPlane();
         frames(20);
 

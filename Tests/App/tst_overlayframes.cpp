@@ -1,3 +1,4 @@
+#include "JsonFiles.h"
 #include "OverlayController/FrameStatistics.h"
 #include "OverlayController/SkyView.h"
 #include "OverlayFixtures.h"
@@ -5,7 +6,6 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QTest>
@@ -18,13 +18,6 @@ using OverlayFixtures::Sky;
 Q_DECLARE_METATYPE(std::deque<double>)
 
 namespace {
-QJsonObject readJson(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 std::deque<double> values(std::initializer_list<double> list) {
     return std::deque<double>(list);
 }
@@ -317,7 +310,7 @@ private Q_SLOTS:
         Sky sky({OverlayFixtures::mainScreen(), OverlayFixtures::sideScreen()});
         const QString path = sky.directory.filePath(QStringLiteral("deep/er/diagnostics.json"));
         sky.overlay->writeDiagnostics(path);
-        QJsonObject off = readJson(path);
+        QJsonObject off = JsonFiles::readObject(path);
         QCOMPARE(off.keys(),
                  (QStringList{"bodies", "bodyCount", "dragged", "due", "lastPlacement",
                               "medianFrameMs", "p95FrameMs", "p95UpdateAndRenderMs", "paused",
@@ -352,7 +345,7 @@ private Q_SLOTS:
         sky.movePointer(balloon);
         QVERIFY(sky.scene().onGrab(sky.carrying.id)); // held, not yet dropped
         sky.overlay->writeDiagnostics(path);
-        const QJsonObject on = readJson(path);
+        const QJsonObject on = JsonFiles::readObject(path);
         QCOMPARE(on.value("medianFrameMs").toDouble(), 30.0);
         QCOMPARE(on.value("p95FrameMs").toDouble(), 40.0);
         QCOMPARE(on.value("pointerCaptured").toBool(), true);
@@ -394,7 +387,7 @@ private Q_SLOTS:
         Q_EMIT sky.scene().dropped(sky.carrying.id);
         sky.movePointer(Point{1300, 100}); // over empty sky: clicks reach the desktop
         sky.overlay->writeDiagnostics(path);
-        const QJsonObject dropped = readJson(path);
+        const QJsonObject dropped = JsonFiles::readObject(path);
         QCOMPARE(dropped.value("lastPlacement").toObject().size(), 6);
         QCOMPARE(dropped.value("screens").toArray().at(0).toObject().value("clearPointHitWindow"),
                  QJsonValue(0));

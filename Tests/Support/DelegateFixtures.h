@@ -2,7 +2,6 @@
 
 #include "AppMain/VeluraAppDelegate.h"
 #include "OverlayFixtures.h"
-#include "Platform/HeadlessOverlayWindows.h"
 #include "ScriptedHotKey.h"
 #include "Time/Clock.h"
 
@@ -20,8 +19,7 @@ struct LaunchedApp {
     // On the heap, so the delegate's reference survives moving the app; it outlives the delegate.
     std::unique_ptr<QRandomGenerator> random = std::make_unique<QRandomGenerator>(1);
     std::unique_ptr<VeluraAppDelegate> delegate;
-    ScriptedHotKey* hotKey = nullptr;          // owned by the delegate's services
-    HeadlessOverlayWindows* windows = nullptr; // likewise
+    ScriptedHotKey* hotKey = nullptr; // owned by the delegate's services
     std::shared_ptr<QList<RefusalAlert>> refusals = std::make_shared<QList<RefusalAlert>>();
 
     VeluraAppDelegate* operator->() const { return delegate.get(); }
@@ -43,7 +41,6 @@ inline LaunchedApp launch(const QTemporaryDir& directory, const QString& qa, con
     LaunchedApp app;
     PlatformServices services = OverlayFixtures::headlessPlatform({OverlayFixtures::mainScreen()},
                                                                   Point{720, 450}, compositing);
-    app.windows = static_cast<HeadlessOverlayWindows*>(services.overlayWindows.get());
     auto hotKey = std::make_unique<ScriptedHotKey>();
     app.hotKey = hotKey.get();
     if (prepare)

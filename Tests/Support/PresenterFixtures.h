@@ -2,6 +2,7 @@
 
 #include "Fixtures.h"
 #include "Models/AppState.h"
+#include "Models/BalloonSlot.h"
 
 // The sky both presenters' tests start from.
 namespace PresenterFixtures {
@@ -29,7 +30,7 @@ struct GivenSky {
         QList<BalloonSlot> slots{Fixtures::emptyBalloon(0), Fixtures::emptyBalloon(1),
                                  Fixtures::emptyBalloon(2), Fixtures::balloonCarrying(todo, 3)};
         for (int i = 0; i < extraBalloons; ++i)
-            slots.append(Fixtures::emptyBalloon(i % 24));
+            slots.append(Fixtures::emptyBalloon(i % BalloonSlot::skinCount));
         empty = slots.at(0);
         carrying = slots.at(3);
         return AppState(slots, {todo, reminder}, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/BalloonSlot.h"
 #include "Models/TaskItem.h"
 #include "World/FlightKind.h"
 #include "World/FlightWorld.h"
@@ -143,7 +144,7 @@ inline void stressSky(FlightWorld& world, QHash<QUuid, TaskItem>& items, Date no
         items.insert(item.id, item);
         const double scale = 0.3 + 0.8 * std::fmod(n * 0.618, 1.0);
         const Point at{60 + std::fmod(n * 331.0, 1800.0), 120 + std::fmod(n * 197.0, 860.0)};
-        world.upsert(id(n), FlightKind::balloon, n % 24, item.id, scale, at);
+        world.upsert(id(n), FlightKind::balloon, n % BalloonSlot::skinCount, item.id, scale, at);
     }
     TaskItem longTerm;
     longTerm.id = id(2000);

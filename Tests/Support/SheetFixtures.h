@@ -26,11 +26,11 @@ inline Date startOfTests() {
 inline AppState stateWith(int emptyBalloons, const QList<TaskItem>& items = {}) {
     QList<BalloonSlot> slots;
     for (int i = 0; i < emptyBalloons; ++i) {
-        slots.append(Fixtures::emptyBalloon(i % 24));
+        slots.append(Fixtures::emptyBalloon(i % BalloonSlot::skinCount));
     }
     for (const TaskItem& item : items) {
         if (item.kind == ItemKind::todo && item.isOpen()) {
-            slots.append(Fixtures::balloonCarrying(item, slots.size() % 24));
+            slots.append(Fixtures::balloonCarrying(item, slots.size() % BalloonSlot::skinCount));
         }
     }
     return AppState(slots, items, false);

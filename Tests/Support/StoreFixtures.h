@@ -49,7 +49,7 @@ inline QByteArray encoded(const AppState& state) {
 inline QList<BalloonSlot> emptyBalloons(int count, std::int64_t firstSkin = 0) {
     QList<BalloonSlot> slots;
     for (int i = 0; i < count; ++i)
-        slots.append(Fixtures::emptyBalloon((firstSkin + i) % 24));
+        slots.append(Fixtures::emptyBalloon((firstSkin + i) % BalloonSlot::skinCount));
     return slots;
 }
 

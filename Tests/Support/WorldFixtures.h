@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Fixtures.h"
+#include "Models/BalloonSlot.h"
 #include "World/FlightWorld.h"
 
 #include <QByteArray>
@@ -62,7 +63,7 @@ struct Frames {
 inline QUuid addBalloon(FlightWorld& world, int n, double scale = 1,
                         std::optional<Point> at = std::nullopt) {
     const QUuid id = Fixtures::uuid(n);
-    world.upsert(id, FlightKind::balloon, n % 24, std::nullopt, scale, at);
+    world.upsert(id, FlightKind::balloon, n % BalloonSlot::skinCount, std::nullopt, scale, at);
     return id;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Fixtures.h"
+#include "Models/BalloonSlot.h"
 #include "World/FlightWorld.h"
 
 #include <QList>
@@ -74,8 +75,9 @@ private:
         const bool airship = n % 10 == 9;
         const double scale = airship ? 0.78 : 0.26 + 0.84 * uniform();
         const auto kind = airship ? FlightKind::airship : FlightKind::balloon;
-        each(QStringLiteral("upsert"),
-             [&](FlightWorld& w) { w.upsert(id, kind, n % 24, std::nullopt, scale); });
+        each(QStringLiteral("upsert"), [&](FlightWorld& w) {
+            w.upsert(id, kind, n % BalloonSlot::skinCount, std::nullopt, scale);
+        });
     }
 
     void setScreens(const QList<Rect>& screens) {
@@ -200,7 +202,7 @@ private:
             const QUuid id = idOf(n);
             const double scale = 0.26 + 0.84 * uniform();
             each(QStringLiteral("rescale"), [&](FlightWorld& w) {
-                w.upsert(id, FlightKind::balloon, n % 24, std::nullopt, scale);
+                w.upsert(id, FlightKind::balloon, n % BalloonSlot::skinCount, std::nullopt, scale);
             });
         }
     }

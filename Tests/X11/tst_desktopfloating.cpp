@@ -1,3 +1,4 @@
+#include "../Support/JsonFiles.h"
 #include "Platform/OverlayWindows.h"
 #include "Platform/PlatformServices.h"
 #include "Platform/Pointer.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
@@ -37,18 +37,11 @@ void moveTo(QPoint at) {
     run({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
 }
 
-QJsonObject readJson(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 // The next diagnostics the harness writes (once a second), read as soon as they appear.
 QJsonObject freshDiagnostics(const QString& path) {
     const QDateTime before = QFileInfo(path).lastModified();
     waitFor([&] { return QFileInfo(path).lastModified() > before; }, 3000);
-    return readJson(path);
+    return JsonFiles::readObject(path);
 }
 
 // The screen is 1440 × 900; the diagnostics count y upwards from its bottom.
@@ -155,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(refused.exitCode(), 0);
         QVERIFY(QString::fromUtf8(refused.readAllStandardOutput())
                     .contains(QStringLiteral("refused: 暂时无法开启桌面漂浮")));
-        QCOMPARE(readJson(diagnostics).value("screens").toArray().size(), 0);
+        QCOMPARE(JsonFiles::readObject(diagnostics).value("screens").toArray().size(), 0);
     }
 
     void theInputRegionDecidesWhereAClickLands() {
@@ -326,10 +319,13 @@ private:
                        QStringLiteral("--diagnostics"), diagnosticsPath()});
         QVERIFY(harness.waitForStarted());
         QVERIFY(waitFor(
-            [&] { return readJson(diagnosticsPath()).value("screens").toArray().size() == 1; },
+            [&] {
+                return JsonFiles::readObject(diagnosticsPath()).value("screens").toArray().size() ==
+                       1;
+            },
             8000));
         QVERIFY(!windowsNamed(QStringLiteral("^Nubiro · ")).isEmpty());
-        panelNumber = readJson(diagnosticsPath())
+        panelNumber = JsonFiles::readObject(diagnosticsPath())
                           .value("screens")
                           .toArray()
                           .at(0)

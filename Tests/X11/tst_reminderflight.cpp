@@ -1,3 +1,4 @@
+#include "../Support/JsonFiles.h"
 #include "AppStore/AppStore.h"
 #include "Fixtures.h"
 #include "PrivateBus.h"
@@ -9,7 +10,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -31,13 +31,6 @@ const QString logind = QStringLiteral("org.freedesktop.login1");
 // Long enough for the starter plane to cross the screen first (about 16 s on 1440 points), so the
 // plane seen afterwards can only be the reminder's.
 constexpr qint64 leadSeconds = 22;
-
-QJsonObject readJson(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
 
 // Reminder times are whole minutes of the local clock. A zone this many seconds east of UTC puts
 // the start of a local minute exactly at `instant` (Unix seconds); the harness runs in it.
@@ -74,7 +67,8 @@ QDBusMessage prepareForSleep(bool start) {
 
 std::optional<double> lastReminderAt(const QString& statePath, const QUuid& id) {
     const QString text = id.toString(QUuid::WithoutBraces).toUpper();
-    for (const QJsonValue& value : readJson(statePath).value(QStringLiteral("items")).toArray()) {
+    for (const QJsonValue& value :
+         JsonFiles::readObject(statePath).value(QStringLiteral("items")).toArray()) {
         const QJsonObject item = value.toObject();
         if (item.value(QStringLiteral("id")).toString() == text &&
             item.contains(QStringLiteral("lastReminderAt")))
@@ -178,7 +172,11 @@ private Q_SLOTS:
         QVERIFY(peer.send(prepareForSleep(false)));
         QVERIFY(waitFor(skyShown, waitMs));
         // Nothing was caught up: the occurrence stays the one flown.
-        QCOMPARE(readJson(diagnosticsPath()).value(QStringLiteral("screens")).toArray().size(), 1);
+        QCOMPARE(JsonFiles::readObject(diagnosticsPath())
+                     .value(QStringLiteral("screens"))
+                     .toArray()
+                     .size(),
+                 1);
         QVERIFY(lastReminderAt(statePath(), reminder.id));
     }
 
@@ -188,7 +186,9 @@ private:
         return directory.filePath(QStringLiteral("diagnostics.json"));
     }
     bool planeFlying() const {
-        return readJson(diagnosticsPath()).value(QStringLiteral("planeFlying")).toBool();
+        return JsonFiles::readObject(diagnosticsPath())
+            .value(QStringLiteral("planeFlying"))
+            .toBool();
     }
 
     QTemporaryDir directory;

@@ -3,6 +3,7 @@
 // the clicks there.
 #include "../Support/OverlayRoutes.h"
 #include "../Support/PresenterFixtures.h"
+#include "../Support/XDriver.h"
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "EditorCoordinator/FlightEditorWindow.h"
@@ -14,7 +15,6 @@
 #include "Platform/SystemEvents.h"
 #include "Time/Clock.h"
 
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -25,13 +25,10 @@
 namespace {
 // The window manager's stacking order of the windows it manages, bottom first.
 QList<std::int64_t> stackingOrder() {
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-notype"),
-                                          QStringLiteral("_NET_CLIENT_LIST_STACKING")});
-    if (!xprop.waitForFinished(5000))
-        return {};
+    const QString answer = XDriver::output(QStringLiteral("xprop"),
+                                           {QStringLiteral("-root"), QStringLiteral("-notype"),
+                                            QStringLiteral("_NET_CLIENT_LIST_STACKING")});
     QList<std::int64_t> order;
-    const QString answer = QString::fromLatin1(xprop.readAllStandardOutput());
     for (const QRegularExpressionMatch& match :
          QRegularExpression(QStringLiteral("0x([0-9a-f]+)")).globalMatch(answer))
         order.append(match.captured(1).toLongLong(nullptr, 16));
