@@ -166,15 +166,17 @@ void OverlayController::stop() {
 
 // ---- the frame loop ----
 
+bool OverlayController::skyIsLive() const {
+    return m_desktopEnabled && !m_store.state().isPaused && !m_sleeping;
+}
+
 void OverlayController::updateAnimation() {
     if (m_stopped)
         return;
-    const bool paused = m_store.state().isPaused;
     // Global moves only decide which panel takes the mouse, and every one wakes the process:
     // they are heard only while a panel may take it.
-    m_platform.pointerMonitors->setGlobalMonitoring(m_desktopEnabled && !paused && !m_sleeping &&
-                                                    !m_surfaces.empty());
-    const bool mayRun = m_desktopEnabled && !paused && !m_sleeping && !eligibleSurfaces().empty();
+    m_platform.pointerMonitors->setGlobalMonitoring(skyIsLive() && !m_surfaces.empty());
+    const bool mayRun = skyIsLive() && !eligibleSurfaces().empty();
     if (!mayRun) {
         stopAnimationTimer();
         for (const Surface& surface : m_surfaces) {

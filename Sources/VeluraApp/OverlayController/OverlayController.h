@@ -129,6 +129,8 @@ private:
     std::vector<Surface> eligibleSurfaces() const;
     std::optional<Surface> pointerSurface() const;
     void refreshPointerPassThrough();
+    // Floating on, not paused, not asleep: the sky moves and may take the mouse.
+    bool skyIsLive() const;
     void endPointerGestures();
 
     // The frame loop.
@@ -201,8 +203,7 @@ private:
     std::int64_t m_renderedFrames = 0;
     std::deque<double> m_renderMilliseconds;
 
-    bool m_rebuildQueued = false;           // screen changes of one event-loop turn rebuild once
-    QList<QPointer<SkyPanel>> m_heldPanels; // closed while a menu was open, not yet deleted
+    bool m_rebuildQueued = false; // screen changes of one event-loop turn rebuild once
     int m_openMenus = 0;
     bool m_stopped = false; // stop() is final: nothing brings the panels or the frames back
 };

@@ -31,7 +31,7 @@ constexpr double dueRaise = 0.1;
 void OverlayController::checkSchedule() {
     const Date now = m_clock.now();
     updateAnimation();
-    if (!m_desktopEnabled || m_sleeping || m_store.state().isPaused) {
+    if (!skyIsLive()) {
         m_lastScheduleCheck = now;
         return;
     }

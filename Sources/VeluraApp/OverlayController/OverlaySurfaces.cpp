@@ -105,7 +105,6 @@ void OverlayController::closeSurfaces() {
         if (!surface.panel)
             continue;
         surface.panel->close();
-        m_heldPanels.append(surface.panel);
     }
     deleteClosedPanels();
 }
@@ -115,11 +114,12 @@ void OverlayController::deleteClosedPanels() {
     // panel, and the menu with it, under the menu's exec: they wait until the last menu closes.
     if (m_openMenus > 0)
         return;
-    for (const QPointer<SkyPanel>& panel : std::exchange(m_heldPanels, {})) {
-        if (!panel)
-            continue;
-        // Later: a panel may be closed from within one of its own events.
-        panel->deleteLater();
+    // The closed ones are those no surface shows.
+    for (const std::unique_ptr<SkyPanel>& owned : m_panels) {
+        SkyPanel* panel = owned.get();
+        if (std::none_of(m_surfaces.cbegin(), m_surfaces.cend(),
+                         [panel](const Surface& surface) { return surface.panel == panel; }))
+            panel->deleteLater(); // later: a panel may be closed from within one of its own events
     }
 }
 
@@ -147,8 +147,7 @@ void OverlayController::refreshPointerPassThrough() {
     // Nothing to set without panels, and no reason to ask where the pointer is.
     if (m_surfaces.empty())
         return;
-    const bool mayTake = m_desktopEnabled && !m_store.state().isPaused && !m_sleeping;
-    if (!mayTake) {
+    if (!skyIsLive()) {
         // Paused or asleep, no panel takes anything, wherever the pointer is.
         for (const Surface& surface : m_surfaces) {
             if (surface.panel)
