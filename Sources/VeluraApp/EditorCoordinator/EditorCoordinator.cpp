@@ -57,10 +57,14 @@ EditorCoordinator::EditorCoordinator(AppStore& store, Screens& screens, const Po
 
 EditorCoordinator::~EditorCoordinator() {
     // The windows go with their owner, silently: none reports back to a half-destroyed owner.
-    for (FlightEditorWindow* window : {m_editor.get(), m_list.get(), m_add.get(), m_remove.get()}) {
+    for (FlightEditorWindow* window : windows()) {
         if (window)
             window->disconnect(this);
     }
+}
+
+std::array<FlightEditorWindow*, 4> EditorCoordinator::windows() const {
+    return {m_list.get(), m_add.get(), m_remove.get(), m_editor.get()};
 }
 
 FlightEditorWindow* EditorCoordinator::editorWindow() const {
@@ -271,7 +275,7 @@ void EditorCoordinator::place(FlightEditorWindow* window, Point near, Placement 
 void EditorCoordinator::repositionAfterScreenChange() {
     const QList<ScreenInfo> all = m_screens.screens();
     const auto fallback = m_screens.screenFor(m_pointer.location());
-    for (FlightEditorWindow* window : {m_editor.get(), m_list.get(), m_add.get(), m_remove.get()}) {
+    for (FlightEditorWindow* window : windows()) {
         if (!window)
             continue;
         const auto recorded = recordedScreen(window);
@@ -294,7 +298,7 @@ void EditorCoordinator::repositionAfterScreenChange() {
 }
 
 void EditorCoordinator::orderWindowsAboveSky() {
-    for (FlightEditorWindow* window : {m_list.get(), m_add.get(), m_remove.get(), m_editor.get()}) {
+    for (FlightEditorWindow* window : windows()) {
         if (window && window->isVisible())
             WindowActivation::raise(*window);
     }
@@ -394,7 +398,7 @@ void EditorCoordinator::resumeSuspendedEditor() {
 }
 
 bool EditorCoordinator::containsVisibleWindow(Point at) const {
-    for (FlightEditorWindow* window : {m_editor.get(), m_list.get(), m_add.get(), m_remove.get()}) {
+    for (FlightEditorWindow* window : windows()) {
         if (window && window->isVisible() && m_spaces.isOnActiveSpace(*window) &&
             frame(*window).contains(at))
             return true;

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QUuid>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -95,6 +96,9 @@ private:
     void windowDidMove(FlightEditorWindow* window);
 
     FlightEditorWindow* makeWindow(const QString& title, QSize size, QWidget* content);
+    // The list, add, remove and editor slots' windows, null where none; the editor's last, so
+    // raising them in order leaves it on top.
+    std::array<FlightEditorWindow*, 4> windows() const;
     void place(FlightEditorWindow* window, Point near, Placement placement);
     bool resolveDueOnClose();
     // Steps shared by the four editor requests once the view is built.

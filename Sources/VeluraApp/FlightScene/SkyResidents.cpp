@@ -27,6 +27,14 @@ void upsertBalloons(FlightWorld& world, const AppState& state, const QHash<QUuid
     }
 }
 
+namespace {
+struct Wanted {
+    QSet<QUuid> ids;
+    bool starterAirshipUsed = false; // a long-term task has been seen: the demo airship is done
+};
+
+// Puts every wanted body into `world` (new ones where the world places them, known ones with
+// their new kind, skin, item and target scale). `activeItems` are the open items in state order.
 Wanted upsertWanted(FlightWorld& world, const AppState& state, const QList<TaskItem>& activeItems,
                     const QHash<QUuid, TaskItem>& items, Date now, bool starterAirshipUsed,
                     const QUuid& starterAirshipId) {
@@ -49,12 +57,15 @@ Wanted upsertWanted(FlightWorld& world, const AppState& state, const QList<TaskI
     return wanted;
 }
 
+// Sends off every resident that is no longer wanted.
 void departUnwanted(FlightWorld& world, const QSet<QUuid>& residents, const QSet<QUuid>& wanted) {
     for (const QUuid& id : residents) {
         if (!wanted.contains(id))
             world.depart(id);
     }
 }
+
+} // namespace
 
 void follow(FlightWorld& world, const AppState& state, const QList<TaskItem>& activeItems,
             const QHash<QUuid, TaskItem>& items, Date now, bool& starterAirshipUsed,

@@ -25,20 +25,6 @@ QHash<QUuid, TaskItem> itemsById(const AppState& state);
 void upsertBalloons(FlightWorld& world, const AppState& state, const QHash<QUuid, TaskItem>& items,
                     Date now);
 
-struct Wanted {
-    QSet<QUuid> ids;
-    bool starterAirshipUsed = false; // a long-term task has been seen: the demo airship is done
-};
-
-// Puts every wanted body into `world` (new ones where the world places them, known ones with
-// their new kind, skin, item and target scale). `activeItems` are the open items in state order.
-Wanted upsertWanted(FlightWorld& world, const AppState& state, const QList<TaskItem>& activeItems,
-                    const QHash<QUuid, TaskItem>& items, Date now, bool starterAirshipUsed,
-                    const QUuid& starterAirshipId);
-
-// Sends off every resident that is no longer wanted.
-void departUnwanted(FlightWorld& world, const QSet<QUuid>& residents, const QSet<QUuid>& wanted);
-
 // One pass of a presenter following the store: puts every wanted body into `world`, sends off
 // the residents no longer wanted and makes `residents` the wanted ones.
 void follow(FlightWorld& world, const AppState& state, const QList<TaskItem>& activeItems,
