@@ -87,26 +87,17 @@ int main(int argc, char** argv) {
         QTimer::singleShot(snapshotDelayMs, &overlay,
                            [&overlay, path] { overlay.snapshot(*path); });
     }
-    // Shut down while everything still shows, as the app does.
-    bool shutDown = false;
-    const auto shutDownOnce = [&] {
-        if (shutDown)
-            return;
-        shutDown = true;
-        diagnostics.stop();
-        if (const auto path = options.diagnosticsUrl)
-            overlay.writeDiagnostics(*path);
-        overlay.stop();
-    };
     if (const auto duration = options.duration) {
-        // Then leave without QApplication::quit, which would close every window first: an open
-        // due sheet would acknowledge its deadline and save that at exit.
-        QTimer::singleShot(int(std::ceil(*duration * 1000)), &application, [&] {
-            shutDownOnce();
-            QCoreApplication::exit(0);
-        });
+        // Leave without QApplication::quit, which would close every window first: an open due
+        // sheet would acknowledge its deadline and save that at exit.
+        QTimer::singleShot(int(std::ceil(*duration * 1000)), &application,
+                           [] { QCoreApplication::exit(0); });
     }
     const int status = application.exec();
-    shutDownOnce();
+    // Shut down while everything still shows, as the app does.
+    diagnostics.stop();
+    if (const auto path = options.diagnosticsUrl)
+        overlay.writeDiagnostics(*path);
+    overlay.stop();
     return status;
 }
