@@ -8,12 +8,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace StoreFixtures;
@@ -197,8 +200,10 @@ void AppStoreOddFilesTest::fileThatCannotBeLookedAtIsKept() {
 void AppStoreOddFilesTest::onlyARegularFileIsRead_data() {
     QTest::addColumn<QString>("kind");
     QTest::newRow("a named pipe") << QStringLiteral("fifo");
-    QTest::newRow("a link to /dev/zero") << QStringLiteral("/dev/zero");
-    QTest::newRow("a link to /dev/null") << QStringLiteral("/dev/null");
+    // The devices are nodes of the test's own, made in its temporary folder: a store that wrongly
+    // wrote through the link could only ever replace those, never the machine's.
+    QTest::newRow("a link to a zero device") << QStringLiteral("zero");
+    QTest::newRow("a link to a null device") << QStringLiteral("null");
     QTest::newRow("a folder") << QStringLiteral("folder");
     QTest::newRow("a file larger than any state") << QStringLiteral("huge");
 }
@@ -216,8 +221,15 @@ void AppStoreOddFilesTest::onlyARegularFileIsRead() {
         QVERIFY(huge.open(QIODevice::WriteOnly));
         QVERIFY(huge.resize(256 * 1024 * 1024 + 1));
     } else {
-        QVERIFY(QFile::link(kind, file()));
+        const QString node = dir->filePath(kind);
+        const dev_t device = kind == QStringLiteral("zero") ? makedev(1, 5) : makedev(1, 3);
+        if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, device) != 0)
+            QSKIP(qPrintable(QStringLiteral("cannot make a device node here (%1)")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        QVERIFY(QFile::link(node, file()));
     }
+    struct stat targetBefore {};
+    QVERIFY(::stat(native.constData(), &targetBefore) == 0);
     struct stat before {};
     QVERIFY(::lstat(native.constData(), &before) == 0);
 
@@ -237,6 +249,12 @@ void AppStoreOddFilesTest::onlyARegularFileIsRead() {
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(after.st_size, before.st_size);
+    // Whatever the link leads to is untouched too: still the same node, still a device.
+    struct stat targetAfter {};
+    QVERIFY(::stat(native.constData(), &targetAfter) == 0);
+    QCOMPARE(targetAfter.st_ino, targetBefore.st_ino);
+    QCOMPARE(targetAfter.st_mode, targetBefore.st_mode);
+    QCOMPARE(targetAfter.st_rdev, targetBefore.st_rdev);
 }
 
 QTEST_GUILESS_MAIN(AppStoreOddFilesTest)
