@@ -60,6 +60,20 @@ std::uint32_t X11Connection::atom(xcb_connection_t* connection, const char* name
     return result;
 }
 
+void X11Connection::selectPropertyChanges(xcb_connection_t* connection, std::uint32_t window) {
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, window), nullptr);
+    if (!attributes)
+        return;
+    const std::uint32_t mask = attributes->your_event_mask;
+    std::free(attributes);
+    if (mask & XCB_EVENT_MASK_PROPERTY_CHANGE)
+        return;
+    const std::uint32_t wanted = mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(connection, window, XCB_CW_EVENT_MASK, &wanted);
+    xcb_flush(connection);
+}
+
 std::uint8_t X11Connection::eventType(const QByteArray& nativeType, const void* message) {
     if (nativeType != "xcb_generic_event_t")
         return 0;

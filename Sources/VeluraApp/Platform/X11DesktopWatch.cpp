@@ -10,23 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-// The root's event mask is per client, and Qt has already chosen ours: add to it, never replace.
-void addPropertyChanges(xcb_connection_t* connection, xcb_window_t root) {
-    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, root), nullptr);
-    if (!attributes)
-        return;
-    const std::uint32_t mask = attributes->your_event_mask;
-    std::free(attributes);
-    if (mask & XCB_EVENT_MASK_PROPERTY_CHANGE)
-        return;
-    const std::uint32_t wanted = mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &wanted);
-    xcb_flush(connection);
-}
-} // namespace
-
 X11DesktopWatch::X11DesktopWatch(SystemEvents& events, xcb_connection_t* connection)
     : m_events(events)
     , m_connection(connection)
@@ -34,7 +17,7 @@ X11DesktopWatch::X11DesktopWatch(SystemEvents& events, xcb_connection_t* connect
     , m_atom(X11Connection::atom(connection, "_NET_CURRENT_DESKTOP"))
     , m_currentDesktop(m_root, m_atom, std::nullopt) {
     // Listening first, so a switch between reading and listening is not lost.
-    addPropertyChanges(m_connection, m_root);
+    X11Connection::selectPropertyChanges(m_connection, m_root);
     m_currentDesktop.moveTo(readDesktop());
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
