@@ -14,6 +14,7 @@
 #include "Platform/PlatformServices.h"
 #include "Platform/PointerMonitors.h"
 #include "Platform/SystemEvents.h"
+#include "Platform/WindowStacking.h"
 #include "PresenterFixtures.h"
 #include "Time/Clock.h"
 
@@ -54,6 +55,7 @@ inline PlatformServices headlessPlatform(QList<ScreenInfo> screens, Point pointe
     platform.spaces = std::make_unique<HeadlessSpaces>();
     platform.systemEvents = std::make_unique<SystemEvents>();
     platform.pointerMonitors = std::make_unique<PointerMonitors>();
+    platform.windowStacking = std::make_unique<WindowStacking>();
     return platform;
 }
 

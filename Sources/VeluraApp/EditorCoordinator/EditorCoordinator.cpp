@@ -297,9 +297,19 @@ void EditorCoordinator::repositionAfterScreenChange() {
     }
 }
 
-void EditorCoordinator::orderWindowsAboveSky() {
+QList<QWidget*> EditorCoordinator::shownWindows() const {
+    QList<QWidget*> shown;
     for (FlightEditorWindow* window : windows()) {
         if (window && window->isVisible())
+            shown.append(window);
+    }
+    return shown;
+}
+
+void EditorCoordinator::orderWindowsAboveSky(const QList<QWidget*>& bottomFirst) {
+    const QList<QWidget*> shown = shownWindows();
+    for (QWidget* window : bottomFirst.isEmpty() ? shown : bottomFirst) {
+        if (shown.contains(window))
             WindowActivation::raise(*window);
     }
 }

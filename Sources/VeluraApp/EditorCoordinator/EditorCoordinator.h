@@ -3,6 +3,7 @@
 #include "World/Geometry.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSize>
 #include <QUuid>
@@ -49,9 +50,14 @@ public:
     void suspendEditor();
     void resumeSuspendedEditor();
     void repositionAfterScreenChange();
+    // The shown windows, in the order orderWindowsAboveSky raises them by default: the editor
+    // slot's last.
+    QList<QWidget*> shownWindows() const;
     // The sky's panels share the windows' always-on-top layer: after panels came to the front,
-    // the shown windows go back above them (the editor slot's on top), keeping the keyboard.
-    void orderWindowsAboveSky();
+    // the shown windows go back above them, keeping the keyboard. Raised bottom first in the
+    // order given, where one is (the window manager's own, so they keep it among themselves),
+    // else with the editor slot's on top.
+    void orderWindowsAboveSky(const QList<QWidget*>& bottomFirst = {});
 
     FlightEditorWindow* editorWindow() const;
     FlightEditorWindow* listWindow() const;

@@ -15,6 +15,7 @@
 #include "Platform/Spaces.h"
 #include "Platform/SystemEvents.h"
 #include "Platform/SystemLog.h"
+#include "Platform/WindowStacking.h"
 #include "Time/Clock.h"
 
 #include <QTimer>
@@ -86,6 +87,8 @@ OverlayController::OverlayController(AppStore& store, EditorCoordinator& editor,
                                &OverlayController::spaceChanged));
     m_observers.append(connect(events, &SystemEvents::systemClockDidChange, this,
                                &OverlayController::clockChanged));
+    m_observers.append(connect(m_platform.windowStacking.get(), &WindowStacking::changed, this,
+                               &OverlayController::stackingChanged));
 
     m_scheduler = new QTimer(this);
     m_scheduler->setInterval(scheduleIntervalMs);

@@ -129,6 +129,9 @@ private:
     std::vector<Surface> eligibleSurfaces() const;
     std::optional<Surface> pointerSurface() const;
     void refreshPointerPassThrough();
+    // The window manager restacked: the coordinator's windows go back above any panel it put
+    // over them.
+    void stackingChanged();
     // Floating on, not paused, not asleep: the sky moves and may take the mouse.
     bool skyIsLive() const;
     void endPointerGestures();
@@ -205,5 +208,7 @@ private:
 
     bool m_rebuildQueued = false; // screen changes of one event-loop turn rebuild once
     int m_openMenus = 0;
+    // The stacking that last had the coordinator's windows raised, until one has them on top.
+    QList<std::int64_t> m_sunkStacking;
     bool m_stopped = false; // stop() is final: nothing brings the panels or the frames back
 };

@@ -11,6 +11,7 @@
 #include "Platform/Pointer.h"
 #include "Platform/Screens.h"
 #include "Platform/Spaces.h"
+#include "Platform/WindowStacking.h"
 #include "Time/Clock.h"
 
 #include <QMetaObject>
@@ -169,6 +170,40 @@ void OverlayController::refreshPointerPassThrough() {
                     surface.scene->hitObject(location).has_value();
         panel->setIgnoresMouseEvents(!takes);
     }
+}
+
+void OverlayController::stackingChanged() {
+    // The panels and the coordinator's windows share the always-on-top layer, and the window
+    // manager raises whatever the user presses there: a balloon's panel over the list.
+    QList<QWidget*> windows = m_editor.shownWindows();
+    if (m_surfaces.empty() || windows.isEmpty())
+        return;
+    const QList<std::int64_t> order = m_platform.windowStacking->order();
+    const OverlayWindows& numbers = *m_platform.overlayWindows;
+    // Where a window stands, bottom first; one not stacked yet will be on top.
+    const auto place = [&](const QWidget& window) {
+        const qsizetype at = order.indexOf(numbers.windowNumber(window));
+        return at < 0 ? order.size() : at;
+    };
+    qsizetype topPanel = -1;
+    for (const Surface& surface : m_surfaces) {
+        if (surface.panel && surface.panel->isVisible())
+            topPanel = std::max(topPanel, order.indexOf(surface.panel->windowNumber()));
+    }
+    const bool sunk = std::any_of(windows.cbegin(), windows.cend(),
+                                  [&](const QWidget* window) { return place(*window) < topPanel; });
+    if (!sunk) {
+        m_sunkStacking.clear();
+        return;
+    }
+    // A window manager that keeps a panel above whatever we ask must not have us asking forever.
+    if (order == m_sunkStacking)
+        return;
+    m_sunkStacking = order;
+    // In the order they stand, so the one the user last brought forward stays in front.
+    std::stable_sort(windows.begin(), windows.end(),
+                     [&](const QWidget* a, const QWidget* b) { return place(*a) < place(*b); });
+    m_editor.orderWindowsAboveSky(windows);
 }
 
 void OverlayController::endPointerGestures() {

@@ -12,11 +12,13 @@
 #include "Platform/Screens.h"
 #include "Platform/SystemEvents.h"
 #include "Platform/SystemLog.h"
+#include "Platform/WindowStacking.h"
 #include "Platform/X11Connection.h"
 #include "Platform/X11HotKey.h"
 #include "Platform/X11OverlayWindows.h"
 #include "Platform/X11PointerMonitors.h"
 #include "Platform/X11Spaces.h"
+#include "Platform/X11WindowStacking.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
@@ -45,11 +47,13 @@ PlatformServices PlatformServices::create() {
         services.spaces = std::make_unique<X11Spaces>();
         services.overlayWindows = std::make_unique<X11OverlayWindows>(*services.screens);
         services.pointerMonitors = std::make_unique<X11PointerMonitors>();
+        services.windowStacking = std::make_unique<X11WindowStacking>(X11Connection::current());
     } else {
         services.hotKey = std::make_unique<HeadlessHotKey>();
         services.spaces = std::make_unique<HeadlessSpaces>();
         services.overlayWindows = std::make_unique<HeadlessOverlayWindows>(*services.screens);
         services.pointerMonitors = std::make_unique<PointerMonitors>();
+        services.windowStacking = std::make_unique<WindowStacking>();
     }
     if (isHeadless()) {
         // Offscreen tests hear nothing from the machine they run on.

@@ -9,6 +9,7 @@ class PointerMonitors;
 class Screens;
 class Spaces;
 class SystemEvents;
+class WindowStacking;
 
 // The platform services the windows need, chosen once at start-up: the X11 ones on an X display,
 // the headless ones otherwise (offscreen tests). The system's notifications are Linux's own
@@ -21,6 +22,7 @@ struct PlatformServices {
     std::unique_ptr<SystemEvents> systemEvents;
     std::unique_ptr<OverlayWindows> overlayWindows;
     std::unique_ptr<PointerMonitors> pointerMonitors;
+    std::unique_ptr<WindowStacking> windowStacking;
 
     PlatformServices();
     PlatformServices(PlatformServices&&) noexcept;
