@@ -51,7 +51,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
-    QApplication app(argc, argv);
+    // Qt sees the program's name only: it would take its own options (-platform, -style,
+    // -reverse, …) out of our values. The platform is chosen by QT_QPA_PLATFORM.
+    char programName[] = "nubiro";
+    int qtArgc = 1;
+    char* qtArgv[] = {argc > 0 ? argv[0] : programName, nullptr};
+    QApplication app(qtArgc, qtArgv);
     // Qt splits large fills across its global thread pool; for sprites this size waking the
     // helpers costs more than it saves, about half of the sky's processor time.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
