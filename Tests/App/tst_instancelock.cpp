@@ -1,5 +1,7 @@
 #include "AppMain/InstanceLock.h"
 
+#include "FileModes.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,16 @@ private Q_SLOTS:
             QStringLiteral("/state.json.lock");
         QCOMPARE(lock.lockPath(), expected);
         QVERIFY(QFile::exists(expected));
+    }
+
+    void aFirstStartMakesAFolderOnlyTheUserCanEnter() {
+        const mode_t saved = ::umask(022);
+        InstanceLock lock(directory.filePath(QStringLiteral("new/VeluraTodo/state.json")));
+        ::umask(saved);
+        QVERIFY(lock.claim());
+        QCOMPARE(FileModes::modeOf(directory.filePath(QStringLiteral("new"))), mode_t(0700));
+        QCOMPARE(FileModes::modeOf(directory.filePath(QStringLiteral("new/VeluraTodo"))),
+                 mode_t(0700));
     }
 
     void aSecondStartOnTheSameFileIsTurnedAway() {

@@ -1,5 +1,7 @@
 #include "AppMain/InstanceLock.h"
 
+#include "AppStore/StateFileIo.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -13,10 +15,10 @@ namespace {
 const QByteArray showRequest = QByteArrayLiteral("show\n");
 constexpr int retryMs = 100;
 
-// The folder is made first, so its real path can be asked for.
+// The folder is made first (as the store would make it), so its real path can be asked for.
 QString realStateFile(const QString& stateFile) {
     const QFileInfo file(stateFile);
-    QDir().mkpath(file.absolutePath());
+    StateFileIo::makeFolders(file.absolutePath(), nullptr);
     const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
     return QDir(folder.isEmpty() ? file.absolutePath() : folder).filePath(file.fileName());
 }

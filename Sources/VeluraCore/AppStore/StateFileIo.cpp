@@ -158,7 +158,8 @@ bool makeFolders(const QString& folder, QString* error) {
     for (const QString& part : parts) {
         path += QLatin1Char('/') + part;
         const QByteArray native = QFile::encodeName(path);
-        if (::mkdir(native.constData(), 0777) == 0)
+        // Only the user may look into a folder we make: it holds their to-dos.
+        if (::mkdir(native.constData(), 0700) == 0)
             continue;
         int code = errno;
         if (code == EEXIST) {

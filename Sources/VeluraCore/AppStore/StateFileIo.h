@@ -35,7 +35,8 @@ std::optional<QByteArray> readStateFile(const QString& path, QString* error);
 // Nothing else is touched, not the lock file beside the state nor anyone else's files.
 void removeLeftoverTemporaries(const QString& path);
 
-// Creates `folder` and any missing parents; a folder that exists already is fine.
+// Creates `folder` and any missing parents, each of them mode 0700; a folder that exists
+// already is fine and keeps its mode.
 bool makeFolders(const QString& folder, QString* error);
 
 // Replaces the file at `path` with `bytes` through a temporary file in the same folder (made by
