@@ -21,6 +21,13 @@ void writeLine(const QString& text, std::FILE* stream) {
     std::fflush(stream);
 }
 
+// Said where it is seen: on standard error, and in an alert on a real display.
+void refuseToStart(const QString& reason) {
+    writeLine(QStringLiteral("Nubiro 无法启动：") + reason, stderr);
+    if (!PlatformServices::isHeadless())
+        presentModally({QStringLiteral("Nubiro 无法启动"), reason});
+}
+
 QString stateFile(const LaunchOptions& options) {
     if (options.qaDirectory)
         return QDir(*options.qaDirectory).filePath(QStringLiteral("state.json"));
@@ -66,11 +73,15 @@ int main(int argc, char** argv) {
 
     // Before the store reads the file: one Nubiro per state file.
     InstanceLock instance(stateFile(options));
-    if (!instance.claim()) {
-        instance.askHolderToShow();
+    switch (instance.start()) {
+    case InstanceLock::Start::claimed:
+        break;
+    case InstanceLock::Start::holderAsked:
         return 0;
+    case InstanceLock::Start::failed:
+        refuseToStart(instance.failure());
+        return 1;
     }
-    instance.listen();
 
     VeluraAppDelegate delegate(options, PlatformServices::create(), Clock::system(),
                                *QRandomGenerator::global(), &presentModally);

@@ -87,17 +87,16 @@ bool isTemporaryOf(const QString& name, const QString& fileName) {
     return true;
 }
 
-// Where QSaveFile writes for `path`: through links to the file they lead to.
+} // namespace
+
+namespace StateFileIo {
+
 QFileInfo savedFile(const QString& path) {
     QFileInfo file(path);
     for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
         file.setFile(file.symLinkTarget());
     return file;
 }
-
-} // namespace
-
-namespace StateFileIo {
 
 void removeLeftoverTemporaries(const QString& path) {
     const QFileInfo file = savedFile(path);

@@ -3,6 +3,7 @@
 #include "AppStore/StateFileWriter.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QString>
 
 #include <optional>
@@ -28,6 +29,9 @@ Presence presence(const QString& path);
 // the reason in *error, for anything else. A named pipe or a device is never opened for reading,
 // so it can neither block nor feed endless bytes.
 std::optional<QByteArray> readStateFile(const QString& path, QString* error);
+
+// Where saves of `path` write: through links to the file they lead to.
+QFileInfo savedFile(const QString& path);
 
 // Removes what saves of the file at `path` left behind when they were killed between placing
 // their temporary and renaming it: regular files named like the file plus "." and the writer's
