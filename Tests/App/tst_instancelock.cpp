@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +26,9 @@ using Permissions = QFileDevice::Permissions;
 const Permissions othersAndGroup = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                    QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// An account that is not ours, for folders and files another user left.
+constexpr uid_t someoneElse = 65534;
 
 bool write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -60,10 +64,25 @@ std::unique_ptr<QProcess> holdElsewhere(const QString& path, const QString& seco
         return nullptr;
     return holder;
 }
+// Makes `root`/tmp the temporary folder, open to every user like /tmp, where Qt's own runtime
+// folder (made there when XDG_RUNTIME_DIR is of no use) has been taken by someone else, so only a
+// folder of Nubiro's own is left; empty when that cannot be set up.
+QString sharedTemporaryFolder(const QString& root) {
+    const QString shared = root + QStringLiteral("/tmp");
+    if (!QDir().mkpath(shared) || ::chmod(QFile::encodeName(shared).constData(), 01777) != 0)
+        return {};
+    qputenv("TMPDIR", QFile::encodeName(shared));
+    const QString qtFallback = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!qtFallback.isEmpty() && (!qtFallback.startsWith(shared) || !QDir().rmdir(qtFallback) ||
+                                  !write(qtFallback, "someone else's")))
+        return {};
+    return shared;
+}
 } // namespace
 
-// One Nubiro per state file: the lock beside the file the saves write to, and the socket
-// through which a later start asks the running one to show itself.
+// One Nubiro per state file: the lock beside the file the saves write to, and the socket in a
+// folder only the user can enter, through which a later start asks the running one to show
+// itself.
 class InstanceLockTest : public QObject {
     Q_OBJECT
 private:
@@ -71,6 +90,11 @@ private:
         return directory.filePath(folder + QStringLiteral("/state.json"));
     }
     QString lockOf(const QString& folder) const { return stateFile(folder) + ".lock"; }
+
+    // A folder of the test's own for a case that changes the environment.
+    std::unique_ptr<QTemporaryDir> caseFolder() const {
+        return std::make_unique<QTemporaryDir>(directory.filePath(QStringLiteral("case-XXXXXX")));
+    }
 
     QTemporaryDir directory;
 
@@ -338,6 +362,82 @@ private Q_SLOTS:
         QVERIFY(socket.exists());
         QCOMPARE(socket.absolutePath(), qEnvironmentVariable("XDG_RUNTIME_DIR"));
         QCOMPARE(socket.permissions() & othersAndGroup, Permissions());
+    }
+
+    // Without a usable runtime folder, the socket goes into a folder of our own in the
+    // temporary folder, never beside other users' files.
+    void withoutARuntimeFolderTheSocketStaysPrivate_data() {
+        QTest::addColumn<QByteArray>("runtime"); // XDG_RUNTIME_DIR, relative to the test folder
+        QTest::newRow("unset") << QByteArray();
+        QTest::newRow("not a folder") << QByteArrayLiteral("plain");
+        QTest::newRow("gone") << QByteArrayLiteral("no-such-folder/run");
+    }
+
+    void withoutARuntimeFolderTheSocketStaysPrivate() {
+        QFETCH(QByteArray, runtime);
+        const auto root = caseFolder();
+        QVERIFY(write(root->filePath(QStringLiteral("plain")), "not a folder"));
+        if (runtime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root->path()) + '/' + runtime);
+        const QString shared = sharedTemporaryFolder(root->path());
+        QVERIFY(!shared.isEmpty());
+
+        InstanceLock holder(stateFile(QStringLiteral("fallback-") +
+                                      QString::fromLatin1(runtime).replace('/', '-')));
+        QCOMPARE(holder.start(), InstanceLock::Start::claimed);
+        QCOMPARE(QDir(shared).entryList({QStringLiteral("*.socket")}, QDir::System), QStringList());
+        const QFileInfo socket(holder.serverName());
+        QVERIFY2(socket.isAbsolute() && socket.exists(), qPrintable(holder.serverName()));
+        const QString folder = socket.absolutePath();
+        QVERIFY2(folder.startsWith(shared + QLatin1Char('/')), qPrintable(folder));
+        QVERIFY(!QFileInfo(folder).isSymLink());
+        QCOMPARE(modeOf(folder), mode_t(0700));
+        QCOMPARE(QFileInfo(folder).ownerId(), uint(::geteuid()));
+        InstanceLock later(holder.lockPath().chopped(5));
+        QCOMPARE(later.start(), InstanceLock::Start::holderAsked);
+    }
+
+    void aFolderThatFailsTheCheckIsNeverUsed_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a link to a private folder") << QStringLiteral("link");
+        QTest::newRow("open to others (0755)") << QStringLiteral("open");
+        QTest::newRow("another user's") << QStringLiteral("foreign");
+        QTest::newRow("a file") << QStringLiteral("file");
+    }
+
+    void aFolderThatFailsTheCheckIsNeverUsed() {
+        QFETCH(QString, kind);
+        const auto root = caseFolder();
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root->filePath(QStringLiteral("missing/x"))));
+        const QString shared = sharedTemporaryFolder(root->path());
+        QVERIFY(!shared.isEmpty());
+        // Where ours would be: "nubiro-" and our user number.
+        const QString ours = shared + QStringLiteral("/nubiro-%1").arg(::geteuid());
+        const QString elsewhere = root->filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(::chmod(QFile::encodeName(elsewhere).constData(), 0700) == 0);
+        const QByteArray native = QFile::encodeName(ours);
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere, ours));
+        } else if (kind == QLatin1String("file")) {
+            QVERIFY(write(ours, "a file"));
+        } else {
+            QVERIFY(::mkdir(native.constData(), 0700) == 0);
+            if (kind == QLatin1String("open"))
+                QVERIFY(::chmod(native.constData(), 0755) == 0);
+            else if (::chown(native.constData(), someoneElse, someoneElse) != 0)
+                QSKIP("only root can leave a folder owned by someone else");
+        }
+
+        InstanceLock lock(stateFile(QStringLiteral("refused-") + kind));
+        QCOMPARE(lock.serverName(), QString());
+        QCOMPARE(lock.start(), InstanceLock::Start::failed);
+        QVERIFY2(lock.failure().contains(ours), qPrintable(lock.failure()));
+        QCOMPARE(QDir(elsewhere).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System |
+                                         QDir::Hidden),
+                 true);
     }
 
     void somethingElseOnTheSocketShowsNothing() {

@@ -1,6 +1,7 @@
 #include "AppMain/InstanceLock.h"
 
 #include "AppStore/StateFileIo.h"
+#include "Platform/PrivateFolder.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -29,16 +30,27 @@ QString realStateFile(const QString& stateFile, QString* failure) {
     return QDir(folder.isEmpty() ? saved.absolutePath() : folder).filePath(saved.fileName());
 }
 
-QString serverNameFor(const QString& realPath, QString*) {
-    const QString name =
-        QStringLiteral("nubiro-%1.socket")
-            .arg(QString::fromLatin1(
-                QCryptographicHash::hash(realPath.toUtf8(), QCryptographicHash::Sha256)
-                    .toHex()
-                    .left(24)));
-    // The runtime folder belongs to the user alone; the plain name would be in /tmp.
+// The user's runtime folder when Qt accepts it (Qt checks its owner and mode itself), else one
+// of our own in the temporary folder; a folder another user could reach is never used.
+QString socketFolder(QString* failure) {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
+    if (!runtime.isEmpty())
+        return runtime;
+    const QString own = PrivateFolder::userFolder(QDir::tempPath(), QStringLiteral("nubiro"));
+    QString reason;
+    if (PrivateFolder::ensure(own, &reason))
+        return own;
+    *failure = QStringLiteral("无法使用“%1”存放本地套接字：%2").arg(own, reason);
+    return {};
+}
+
+QString serverNameFor(const QString& realPath, QString* failure) {
+    const QString folder = socketFolder(failure);
+    if (folder.isEmpty())
+        return {};
+    const QByteArray hash =
+        QCryptographicHash::hash(realPath.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
+    return QDir(folder).filePath(QStringLiteral("nubiro-%1.socket").arg(QLatin1String(hash)));
 }
 } // namespace
 

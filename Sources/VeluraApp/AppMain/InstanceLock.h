@@ -14,7 +14,8 @@ class QLocalSocket;
 // Keeps a second Nubiro off a state file that another one is using: both would rewrite the file
 // and lose each other's changes. A lock beside the file the saves write to ("state.json.lock",
 // links followed) decides, held by the system for as long as its holder lives; the holder
-// listens on a local socket, user-only, for a later start that asks it to show itself.
+// listens on a local socket, in a folder only the user can enter, for a later start that asks it
+// to show itself.
 class InstanceLock final : public QObject {
     Q_OBJECT
 public:
@@ -46,7 +47,8 @@ public:
     std::function<void()> onShowRequested;
 
     const QString& lockPath() const { return m_lock.path(); }
-    // The socket, named after the state file's real path, in the user's runtime folder.
+    // The socket, named after the state file's real path; empty when no private folder is
+    // there to hold it.
     const QString& serverName() const { return m_serverName; }
     // Why the lock or its socket cannot be used, for the user.
     const QString& failure() const { return m_failure; }
