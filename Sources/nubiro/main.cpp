@@ -5,6 +5,7 @@
 #include "AppStore/StateLocation.h"
 #include "GlassTheme/RefusalAlert.h"
 #include "Platform/PlatformServices.h"
+#include "Platform/TerminationSignals.h"
 #include "Time/Clock.h"
 
 #include <QApplication>
@@ -70,6 +71,11 @@ int main(int argc, char** argv) {
     // The status item brings the preview back; the delegate decides when the last window closing
     // ends the run.
     app.setQuitOnLastWindowClosed(false);
+
+    // The session ending or Ctrl+C in a terminal ends the run like a quit from the menu.
+    TerminationSignals endingSignals;
+    QObject::connect(&endingSignals, &TerminationSignals::received, &app,
+                     [] { QCoreApplication::exit(0); });
 
     // Before the store reads the file: one Nubiro per state file.
     InstanceLock instance(stateFile(options));

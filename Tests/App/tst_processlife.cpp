@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,8 +16,14 @@
 #include <vector>
 
 // The program's whole run, on Qt's offscreen platform: one Nubiro per state file among many
-// starts at once, and a start that cannot take the lock.
+// starts at once, the end of a run by a signal, and a start that cannot take the lock.
+namespace {
 using FileModes::modeOf;
+
+QStringList socketsIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("nubiro-*.socket")}, QDir::System);
+}
+} // namespace
 
 class ProcessLifeTest : public QObject {
     Q_OBJECT
@@ -25,7 +32,7 @@ private:
         auto app = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // Sockets of this test only.
+        // Sockets of this test only, so they can be counted.
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
         app->setProcessEnvironment(environment);
         app->setProcessChannelMode(QProcess::ForwardedOutputChannel);
@@ -83,8 +90,38 @@ private Q_SLOTS:
         // What the one that runs made is the user's alone.
         QCOMPARE(modeOf(qa), mode_t(0700));
         QCOMPARE(modeOf(qa + QStringLiteral("/state.json")), mode_t(0600));
-        apps[running]->kill();
-        apps[running]->waitForFinished();
+        apps[running]->terminate();
+        QVERIFY(apps[running]->waitForFinished(20000));
+    }
+
+    void aSignalEndsTheRunThroughItsShutdown_data() {
+        QTest::addColumn<int>("number");
+        QTest::newRow("SIGTERM: the session ends") << int(SIGTERM);
+        QTest::newRow("SIGINT: Ctrl+C in a terminal") << int(SIGINT);
+        QTest::newRow("SIGHUP: the terminal closes") << int(SIGHUP);
+    }
+
+    void aSignalEndsTheRunThroughItsShutdown() {
+        QFETCH(int, number);
+        const QString qa = path(QStringLiteral("signal-%1").arg(number));
+        const QString diagnostics = qa + QStringLiteral("-diagnostics.json");
+        const QStringList socketsBefore = socketsIn(runtime());
+        auto app = start(
+            {QStringLiteral("--qa-directory"), qa, QStringLiteral("--diagnostics"), diagnostics});
+        QVERIFY(app->waitForStarted());
+        // Written at launch: by then the lock and the socket are there.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(diagnostics), 20000);
+        QVERIFY(QFile::exists(qa + QStringLiteral("/state.json.lock")));
+        QCOMPARE(socketsIn(runtime()).size(), socketsBefore.size() + 1);
+        QVERIFY(QFile::remove(diagnostics));
+
+        QCOMPARE(::kill(pid_t(app->processId()), number), 0);
+        QVERIFY(app->waitForFinished(20000));
+        QCOMPARE(app->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app->exitCode(), 0);
+        QVERIFY2(QFile::exists(diagnostics), "the last diagnostics were not written");
+        QVERIFY(!QFile::exists(qa + QStringLiteral("/state.json.lock")));
+        QCOMPARE(socketsIn(runtime()), socketsBefore);
     }
 
     void aStartThatCannotTakeTheLockSaysWhyAndFails() {
