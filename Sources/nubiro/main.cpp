@@ -5,6 +5,7 @@
 #include "AppStore/StateLocation.h"
 #include "GlassTheme/RefusalAlert.h"
 #include "Platform/PlatformServices.h"
+#include "Platform/TerminationSignals.h"
 #include "Time/Clock.h"
 
 #include <QApplication>
@@ -19,6 +20,13 @@ namespace {
 void writeLine(const QString& text, std::FILE* stream) {
     std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stream);
     std::fflush(stream);
+}
+
+// Said where it is seen: on standard error, and in an alert on a real display.
+void refuseToStart(const QString& reason) {
+    writeLine(QStringLiteral("Nubiro 无法启动：") + reason, stderr);
+    if (!PlatformServices::isHeadless())
+        presentModally({QStringLiteral("Nubiro 无法启动"), reason});
 }
 
 QString stateFile(const LaunchOptions& options) {
@@ -51,7 +59,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
-    QApplication app(argc, argv);
+    // Qt sees the program's name only: it would take its own options (-platform, -style,
+    // -reverse, …) out of our values. The platform is chosen by QT_QPA_PLATFORM.
+    char programName[] = "nubiro";
+    int qtArgc = 1;
+    char* qtArgv[] = {argc > 0 ? argv[0] : programName, nullptr};
+    QApplication app(qtArgc, qtArgv);
     // Qt splits large fills across its global thread pool; for sprites this size waking the
     // helpers costs more than it saves, about half of the sky's processor time.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
@@ -59,13 +72,22 @@ int main(int argc, char** argv) {
     // ends the run.
     app.setQuitOnLastWindowClosed(false);
 
+    // The session ending or Ctrl+C in a terminal ends the run like a quit from the menu.
+    TerminationSignals endingSignals;
+    QObject::connect(&endingSignals, &TerminationSignals::received, &app,
+                     [] { QCoreApplication::exit(0); });
+
     // Before the store reads the file: one Nubiro per state file.
     InstanceLock instance(stateFile(options));
-    if (!instance.claim()) {
-        instance.askHolderToShow();
+    switch (instance.start()) {
+    case InstanceLock::Start::claimed:
+        break;
+    case InstanceLock::Start::holderAsked:
         return 0;
+    case InstanceLock::Start::failed:
+        refuseToStart(instance.failure());
+        return 1;
     }
-    instance.listen();
 
     VeluraAppDelegate delegate(options, PlatformServices::create(), Clock::system(),
                                *QRandomGenerator::global(), &presentModally);

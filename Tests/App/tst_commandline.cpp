@@ -1,5 +1,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // Runs the built program: what a refused or help-only command line leaves on its streams.
@@ -10,6 +11,8 @@ private Q_SLOTS:
     void exitStatusAndStreams_data();
     void exitStatusAndStreams();
     void undecodableArgumentIsRefused();
+    void qtsOwnOptionsAreOurValues_data();
+    void qtsOwnOptionsAreOurValues();
 
 private:
     QString binary;
@@ -88,6 +91,30 @@ void CommandLineTest::undecodableArgumentIsRefused() {
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
              QStringLiteral("参数不是有效的 UTF-8 文本：qa-\uFFFD\n"));
+}
+
+void CommandLineTest::qtsOwnOptionsAreOurValues_data() {
+    QTest::addColumn<QString>("option");
+    QTest::newRow("snapshot named -platform") << QStringLiteral("--qa-snapshot");
+    QTest::newRow("diagnostics named -platform") << QStringLiteral("--diagnostics");
+}
+
+void CommandLineTest::qtsOwnOptionsAreOurValues() {
+    // Qt would read "-platform --qa-directory" as its own and give up on that platform.
+    QFETCH(QString, option);
+    QTemporaryDir directory;
+    QProcess process;
+    process.setWorkingDirectory(directory.path());
+    process.start(binary, {option, QStringLiteral("-platform"), QStringLiteral("--qa-directory"),
+                           directory.filePath(QStringLiteral("qa")),
+                           QStringLiteral("--qa-duration"), QStringLiteral("0.5")});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    // Diagnostics are written at launch, beside us, under the name given.
+    if (option == QLatin1String("--diagnostics"))
+        QVERIFY(QFile::exists(directory.filePath(QStringLiteral("-platform"))));
+    QVERIFY(QFile::exists(directory.filePath(QStringLiteral("qa/state.json"))));
 }
 
 QTEST_MAIN(CommandLineTest)

@@ -1,5 +1,6 @@
 #include "AppStore/AppStore.h"
 #include "FailingStateFileWriter.h"
+#include "FileModes.h"
 #include "StoreFixtures.h"
 #include "Time/Clock.h"
 
@@ -13,10 +14,13 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace StoreFixtures;
 using Step = FailingStateFileWriter::Step;
 
 namespace {
+using FileModes::modeOf;
 const QString saveFailedPrefix = QStringLiteral("保存失败，本次更改尚未保存：");
 
 QString systemText(int code) {
@@ -49,6 +53,9 @@ private Q_SLOTS:
     void leftoversBesideALinkedStateFileAreRemoved();
     void leftoversStayWhileTheStateIsNotLoaded_data();
     void leftoversStayWhileTheStateIsNotLoaded();
+    void aFirstSaveIsTheUsersAlone();
+    void anExistingFileAndFolderKeepTheirModes_data();
+    void anExistingFileAndFolderKeepTheirModes();
 
 private:
     // Time and chance the store runs on; nothing here depends on either.
@@ -239,6 +246,45 @@ void AppStoreSavingTest::leftoversStayWhileTheStateIsNotLoaded() {
 
     AppStore store(file(), std::nullopt, clock, random);
     QCOMPARE(readFile(leftover), copy);
+}
+
+void AppStoreSavingTest::aFirstSaveIsTheUsersAlone() {
+    // The usual umask would leave both readable by every local user.
+    const mode_t saved = ::umask(022);
+    const QString parent = dir->filePath(QStringLiteral("home/share"));
+    const QString nested = parent + QStringLiteral("/VeluraTodo/state.json");
+    AppStore store(nested, std::nullopt, clock, random);
+    ::umask(saved);
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QCOMPARE(modeOf(dir->filePath(QStringLiteral("home"))), mode_t(0700));
+    QCOMPARE(modeOf(parent), mode_t(0700));
+    QCOMPARE(modeOf(parent + QStringLiteral("/VeluraTodo")), mode_t(0700));
+    QCOMPARE(modeOf(nested), mode_t(0600));
+}
+
+void AppStoreSavingTest::anExistingFileAndFolderKeepTheirModes_data() {
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode"); // 0 = no file yet
+    QTest::newRow("shared with every user") << 0755 << 0644;
+    QTest::newRow("shared with the group") << 0750 << 0640;
+    QTest::newRow("a folder others may enter, a new file") << 0711 << 0;
+}
+
+void AppStoreSavingTest::anExistingFileAndFolderKeepTheirModes() {
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QVERIFY(QDir().mkpath(folder()));
+    QVERIFY(::chmod(QFile::encodeName(folder()).constData(), mode_t(folderMode)) == 0);
+    if (fileMode) {
+        QVERIFY(writeFile(file(), encoded(smallState())));
+        QVERIFY(::chmod(QFile::encodeName(file()).constData(), mode_t(fileMode)) == 0);
+    }
+    AppStore store(file(), std::nullopt, clock, random);
+    store.setPaused(true);
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    QVERIFY(fileState(file()).isPaused);
+    QCOMPARE(modeOf(folder()), mode_t(folderMode));
+    QCOMPARE(modeOf(file()), mode_t(fileMode ? fileMode : 0600));
 }
 
 QTEST_GUILESS_MAIN(AppStoreSavingTest)

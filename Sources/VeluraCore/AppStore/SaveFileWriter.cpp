@@ -1,9 +1,16 @@
 #include "AppStore/SaveFileWriter.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+constexpr mode_t newFileMode = 0600;
+} // namespace
 
 SaveFileWriter::SaveFileWriter(const QString& path)
     : m_file(path) {
@@ -20,10 +27,19 @@ bool SaveFileWriter::fail(int code) {
 }
 
 bool SaveFileWriter::open() {
-    if (m_file.open(QIODevice::WriteOnly))
-        return true;
-    m_error = m_file.errorString();
-    return false;
+    // QSaveFile gives a new file the umask's mode (world-readable, as a rule) and an existing
+    // one its own mode; a first state file is the user's alone.
+    struct stat existing {};
+    const bool isNew =
+        ::stat(QFile::encodeName(m_file.fileName()).constData(), &existing) != 0 && errno == ENOENT;
+    if (!m_file.open(QIODevice::WriteOnly)) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    // Before any byte is written.
+    if (isNew && ::fchmod(m_file.handle(), newFileMode) != 0)
+        return fail(errno);
+    return true;
 }
 
 bool SaveFileWriter::write(const QByteArray& bytes) {

@@ -87,17 +87,16 @@ bool isTemporaryOf(const QString& name, const QString& fileName) {
     return true;
 }
 
-// Where QSaveFile writes for `path`: through links to the file they lead to.
+} // namespace
+
+namespace StateFileIo {
+
 QFileInfo savedFile(const QString& path) {
     QFileInfo file(path);
     for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
         file.setFile(file.symLinkTarget());
     return file;
 }
-
-} // namespace
-
-namespace StateFileIo {
 
 void removeLeftoverTemporaries(const QString& path) {
     const QFileInfo file = savedFile(path);
@@ -158,7 +157,8 @@ bool makeFolders(const QString& folder, QString* error) {
     for (const QString& part : parts) {
         path += QLatin1Char('/') + part;
         const QByteArray native = QFile::encodeName(path);
-        if (::mkdir(native.constData(), 0777) == 0)
+        // Only the user may look into a folder we make: it holds their to-dos.
+        if (::mkdir(native.constData(), 0700) == 0)
             continue;
         int code = errno;
         if (code == EEXIST) {

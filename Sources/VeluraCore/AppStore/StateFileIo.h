@@ -3,6 +3,7 @@
 #include "AppStore/StateFileWriter.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QString>
 
 #include <optional>
@@ -29,13 +30,17 @@ Presence presence(const QString& path);
 // so it can neither block nor feed endless bytes.
 std::optional<QByteArray> readStateFile(const QString& path, QString* error);
 
+// Where saves of `path` write: through links to the file they lead to.
+QFileInfo savedFile(const QString& path);
+
 // Removes what saves of the file at `path` left behind when they were killed between placing
 // their temporary and renaming it: regular files named like the file plus "." and the writer's
 // six random letters, beside the file (beside a link's target, where the writer puts them).
 // Nothing else is touched, not the lock file beside the state nor anyone else's files.
 void removeLeftoverTemporaries(const QString& path);
 
-// Creates `folder` and any missing parents; a folder that exists already is fine.
+// Creates `folder` and any missing parents, each of them mode 0700; a folder that exists
+// already is fine and keeps its mode.
 bool makeFolders(const QString& folder, QString* error);
 
 // Replaces the file at `path` with `bytes` through a temporary file in the same folder (made by
