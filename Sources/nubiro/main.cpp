@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     instance.listen();
 
     VeluraAppDelegate delegate(options, PlatformServices::create(), Clock::system(),
-                               *QRandomGenerator::global(), &presentModally);
+                               *QRandomGenerator::global(), &presentAlert);
     instance.onShowRequested = [&delegate] { delegate.showPreview(); };
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &VeluraAppDelegate::applicationWillTerminate);

@@ -49,7 +49,7 @@ OverlayController::OverlayController(AppStore& store, EditorCoordinator& editor,
                                      PlatformServices& platform, const Clock& clock,
                                      QObject* parent)
     : QObject(parent)
-    , presentRefusal(&presentModally)
+    , presentRefusal(&presentAlert)
     , log(&SystemLog::write)
     , m_store(store)
     , m_editor(editor)

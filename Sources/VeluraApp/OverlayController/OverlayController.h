@@ -86,7 +86,7 @@ public:
     // advance.
     void checkSchedule();
 
-    // Who tells the user that floating was refused; the modal alert unless replaced.
+    // Who tells the user that floating was refused; the alert window unless replaced.
     RefusalPresenter presentRefusal;
     // Where write failures are reported; the system log unless replaced.
     std::function<void(const QString&)> log;
