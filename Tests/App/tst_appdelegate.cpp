@@ -286,6 +286,7 @@ private Q_SLOTS:
                                });
         QCOMPARE(delegate.hotKey->calls, calls);
         QCOMPARE(delegate.refusals->size(), 1);
+        QCOMPARE(*delegate.toldOverThePreview, QList<bool>{true});
         const RefusalAlert& alert = delegate.refusals->first();
         QCOMPARE(alert.message, QStringLiteral("暂时无法开启桌面漂浮"));
         QCOMPARE(alert.informativeText,
@@ -338,6 +339,7 @@ private Q_SLOTS:
         QVERIFY(showing(preview));
         QVERIFY(preview.isAnimating());
         QCOMPARE(delegate.refusals->size(), 1);
+        QCOMPARE(*delegate.toldOverThePreview, QList<bool>{true});
         QCOMPARE(delegate.refusals->first().message, QStringLiteral("暂时无法开启桌面漂浮"));
         QVERIFY(delegate.refusals->first().informativeText.contains(QStringLiteral("窗口合成器")));
 
@@ -346,7 +348,9 @@ private Q_SLOTS:
         statusEntry(QStringLiteral("desktopItem"))->trigger();
         QVERIFY(!overlay.desktopEnabled());
         QVERIFY(showing(preview));
+        QCoreApplication::processEvents();
         QCOMPARE(delegate.refusals->size(), 2);
+        QCOMPARE(*delegate.toldOverThePreview, (QList<bool>{true, true}));
     }
 
     void theHotKeyAndTheHideEntryLeaveThePreviewAlone() {

@@ -82,7 +82,7 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
     m_overlay =
         std::make_unique<OverlayController>(*m_store, *m_editor, false, m_platform, m_clock);
     // Its own refusal (no compositing manager) is told the way the shell tells its own.
-    m_overlay->presentRefusal = m_presentRefusal;
+    m_overlay->presentRefusal = [this](const RefusalAlert& alert) { postRefusal(alert); };
     m_preview = std::make_unique<FlightPreviewController>(*m_store, *m_editor, *m_platform.screens,
                                                           *m_platform.pointer, m_clock);
 
@@ -179,6 +179,16 @@ void VeluraAppDelegate::lastWindowClosed() {
     QMetaObject::invokeMethod(this, &VeluraAppDelegate::quit, Qt::QueuedConnection);
 }
 
+void VeluraAppDelegate::postRefusal(const RefusalAlert& alert) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, alert] {
+            if (!m_terminated && m_presentRefusal)
+                m_presentRefusal(alert);
+        },
+        Qt::QueuedConnection);
+}
+
 // ---- routing ----
 
 bool VeluraAppDelegate::desktopEnabled() const {
@@ -215,13 +225,11 @@ void VeluraAppDelegate::startDesktop() {
         return;
     m_presentedHotKeyError = true;
     const QString code = QString::number(m_hotKeyError.value_or(-1));
-    if (m_presentRefusal) {
-        m_presentRefusal(RefusalAlert{
-            QStringLiteral("暂时无法开启桌面漂浮"),
-            QStringLiteral("隐藏快捷键 Control + Alt + Super + H 未能注册，请检查快捷键冲突后重新"
-                           "打开应用。仍可使用普通预览窗口。错误码：") +
-                code});
-    }
+    postRefusal(RefusalAlert{
+        QStringLiteral("暂时无法开启桌面漂浮"),
+        QStringLiteral("隐藏快捷键 Control + Alt + Super + H 未能注册，请检查快捷键冲突后重新"
+                       "打开应用。仍可使用普通预览窗口。错误码：") +
+            code});
 }
 
 void VeluraAppDelegate::hideDesktop() {
