@@ -218,14 +218,23 @@ private Q_SLOTS:
         desktop->waitForFinished();
     }
 
-    void withoutATrayClosingThePreviewQuits() {
+    void withoutATrayTheRunEndsWithItsLastWindow() {
         tray.kill();
         tray.waitForFinished();
         QVERIFY(waitFor([] { return !trayIcon().has_value(); }, 5000));
         auto alone = startSeeded(QStringLiteral("alone"));
         QVERIFY(waitFor([&] { return !previewOf(*alone).isEmpty(); }, 10000));
-        QVERIFY2(pressUntil(previewOf(*alone), QStringLiteral("alt+F4"),
-                            [&] { return hasEnded(*alone); }),
+        // The all-items window (Ctrl+L) outlives the preview, and the run with it.
+        QString list;
+        QVERIFY(pressUntil(previewOf(*alone), QStringLiteral("ctrl+l"), [&] {
+            list = windowsNamed(QStringLiteral("^Nubiro · 全部事项$")).value(0);
+            return !list.isEmpty();
+        }));
+        QVERIFY(pressUntil(previewOf(*alone), QStringLiteral("alt+F4"),
+                           [&] { return previewOf(*alone).isEmpty(); }));
+        QVERIFY2(!alone->waitForFinished(1500), "closing the preview ended the run");
+        QVERIFY(!windowsNamed(QStringLiteral("^Nubiro · 全部事项$")).isEmpty());
+        QVERIFY2(pressUntil(list, QStringLiteral("ctrl+w"), [&] { return hasEnded(*alone); }),
                  "Nubiro went on with nothing to show");
         QVERIFY(finishes(*alone, 10000));
         QCOMPARE(alone->exitCode(), 0);

@@ -5,6 +5,7 @@
 #include "AppStore/StateFileIo.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightPreviewController/FlightPreviewController.h"
+#include "FlightPreviewController/PreviewWindow.h"
 #include "OverlayController/OverlayController.h"
 #include "Platform/HotKey.h"
 #include "Platform/Pointer.h"
@@ -104,7 +105,10 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
 
     configureMenu();
     registerHideHotKey();
+    // Qt counts only the preview; the sheets and the list count as well.
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &VeluraAppDelegate::lastWindowClosed);
+    connect(m_editor.get(), &EditorCoordinator::windowClosed, this,
+            &VeluraAppDelegate::lastWindowClosed);
 
     if (m_options.desktop)
         startDesktop();
@@ -169,14 +173,24 @@ void VeluraAppDelegate::quit() {
 }
 
 void VeluraAppDelegate::lastWindowClosed() {
-    if (m_terminated)
-        return;
-    // The status item brings the preview back, and the sky on the desktop is still there; with
-    // neither, the process would live on with nothing to show and no way back.
-    if (QSystemTrayIcon::isSystemTrayAvailable() || desktopEnabled())
-        return;
-    // Queued: the last window is still closing.
-    QMetaObject::invokeMethod(this, &VeluraAppDelegate::quit, Qt::QueuedConnection);
+    // Queued: the window is still closing.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_terminated)
+                return;
+            // The status item brings the preview back, and the sky on the desktop is still
+            // there; with neither, the process would live on with nothing to show and no way
+            // back. A window still open may hold what the user is typing. An alert does not
+            // count: it only tells.
+            if (QSystemTrayIcon::isSystemTrayAvailable() || desktopEnabled())
+                return;
+            const PreviewWindow* preview = m_preview->window();
+            if ((preview && preview->isVisible()) || m_editor->hasVisibleWindow())
+                return;
+            quit();
+        },
+        Qt::QueuedConnection);
 }
 
 void VeluraAppDelegate::postRefusal(const RefusalAlert& alert) {
