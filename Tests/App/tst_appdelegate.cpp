@@ -15,6 +15,7 @@
 #include "JsonFiles.h"
 #include "Models/StateJson.h"
 #include "OverlayController/OverlayController.h"
+#include "Platform/HeadlessOverlayWindows.h"
 #include "Time/Clock.h"
 
 #include <QAction>
@@ -352,6 +353,34 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(delegate.refusals->size(), 2);
         QCOMPARE(*delegate.toldOverThePreview, (QList<bool>{true, true}));
+    }
+
+    void aCompositorThatLeavesBringsThePreviewBackWithTheAlert() {
+        auto delegate =
+            launch(directory.filePath(QStringLiteral("lost")), {QStringLiteral("--desktop")});
+        OverlayController& overlay = *delegate->overlayController();
+        FlightPreviewController& preview = *delegate->previewController();
+        auto* windows =
+            static_cast<HeadlessOverlayWindows*>(delegate->services().overlayWindows.get());
+        QVERIFY(overlay.desktopEnabled());
+        QVERIFY(!showing(preview));
+        QVERIFY(windows->onCompositorLost);
+
+        windows->compositing = false;
+        windows->onCompositorLost();
+        QVERIFY(!overlay.desktopEnabled());
+        QVERIFY(showing(preview));
+        QCoreApplication::processEvents();
+        QCOMPARE(delegate.refusals->size(), 1);
+        QVERIFY(delegate.refusals->first().informativeText.contains(QStringLiteral("窗口合成器")));
+        QCOMPARE(*delegate.toldOverThePreview, QList<bool>{true});
+
+        // Back again: the sky stays in the preview until the user asks for the desktop.
+        windows->compositing = true;
+        QCoreApplication::processEvents();
+        QVERIFY(!overlay.desktopEnabled());
+        QVERIFY(showing(preview));
+        QCOMPARE(delegate.refusals->size(), 1);
     }
 
     void theHotKeyAndTheHideEntryLeaveThePreviewAlone() {

@@ -11,16 +11,19 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
-// The alerts on a desktop of its own (Xvfb and openbox, no tray, no compositing manager): a refused
-// desktop start shows the preview, then the alert, and the run goes on beneath it, and a dismissed
-// alert leaves the run alone.
+// The alerts on a desktop of its own (Xvfb and openbox, no tray, no compositing manager unless
+// the test starts one): a refused desktop start shows the preview, then the alert, and the run
+// goes on beneath it; a dismissed alert leaves the run alone; and a compositing manager that
+// goes away while the sky floats takes the sky off at once and says why, once.
 namespace {
 using AppProcess::finishes;
 using AppProcess::hasEnded;
 using AppProcess::iconNameOf;
+using AppProcess::panelsOf;
 using AppProcess::pressUntil;
 using AppProcess::previewOf;
 using AppProcess::windowsOf;
@@ -79,14 +82,17 @@ private:
     }
 
     void endAll() {
-        if (app && app->state() != QProcess::NotRunning) {
-            app->kill();
-            app->waitForFinished(3000);
+        for (QProcess* process : {app.get(), &compositor}) {
+            if (process && process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(3000);
+            }
         }
     }
 
     PlatformServices platform;
     QTemporaryDir directory;
+    QProcess compositor;
     std::unique_ptr<QProcess> app;
 
 private Q_SLOTS:
@@ -160,6 +166,37 @@ private Q_SLOTS:
         QVERIFY(pressUntil(preview, QStringLiteral("alt+F4"), [&] { return hasEnded(*app); }));
         QVERIFY(finishes(*app, 10000));
         QCOMPARE(app->exitCode(), 0);
+    }
+
+    void aCompositorThatGoesAwayTakesTheSkyOffAndSaysWhyOnce() {
+        compositor.start(QStringLiteral("xcompmgr"), {});
+        QVERIFY(compositor.waitForStarted());
+        QVERIFY(waitFor([&] { return platform.overlayWindows->compositorAvailable(); }, 5000));
+        app = startSeeded(QStringLiteral("lost"), {});
+        QVERIFY2(waitFor([&] { return !panelsOf(*app).isEmpty(); }, 10000), "no sky floats");
+        QVERIFY(previewOf(*app).isEmpty());
+        QVERIFY(alertsOf(*app).isEmpty());
+
+        // As when it crashes. The panels go as soon as the server says so: the time allowed
+        // here is the polling's, under load.
+        compositor.kill();
+        QVERIFY(compositor.waitForFinished(3000));
+        QVERIFY2(waitFor([&] { return panelsOf(*app).isEmpty(); }, 2000),
+                 "the panels stayed on a desktop without a compositing manager");
+        QVERIFY2(waitFor([&] { return !previewOf(*app).isEmpty(); }, 3000), "no preview");
+        const QString alert = awaitAlert(*app);
+        QVERIFY2(iconNameOf(alert).contains(QStringLiteral("窗口合成器")),
+                 qPrintable(iconNameOf(alert)));
+
+        // Back again: nothing changes until the user starts floating again.
+        compositor.start(QStringLiteral("xcompmgr"), {});
+        QVERIFY(compositor.waitForStarted());
+        QVERIFY(waitFor([&] { return platform.overlayWindows->compositorAvailable(); }, 5000));
+        QThread::msleep(1500);
+        QVERIFY(panelsOf(*app).isEmpty());
+        QCOMPARE(alertsOf(*app), QStringList{alert});
+        QVERIFY(!previewOf(*app).isEmpty());
+        QVERIFY(!hasEnded(*app));
     }
 };
 

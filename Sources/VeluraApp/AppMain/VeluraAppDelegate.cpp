@@ -92,6 +92,9 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
 
     connect(m_preview.get(), &FlightPreviewController::startDesktopRequested, this,
             &VeluraAppDelegate::startDesktop);
+    // The panels came off by themselves: the sky goes back into the preview.
+    connect(m_overlay.get(), &OverlayController::compositorLost, this,
+            &VeluraAppDelegate::showPreview);
     // Requests follow the sky: to the overlay while desktop floating is on, else the preview.
     connect(m_editor.get(), &EditorCoordinator::recallRequested, this,
             [this](QUuid id) { recallItem(id); });
