@@ -26,7 +26,7 @@ void writeLine(const QString& text, std::FILE* stream) {
 void refuseToStart(const QString& reason) {
     writeLine(QStringLiteral("Nubiro 无法启动：") + reason, stderr);
     if (!PlatformServices::isHeadless())
-        presentModally({QStringLiteral("Nubiro 无法启动"), reason});
+        presentAlertAndWait({QStringLiteral("Nubiro 无法启动"), reason});
 }
 
 QString stateFile(const LaunchOptions& options) {
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     }
 
     VeluraAppDelegate delegate(options, PlatformServices::create(), Clock::system(),
-                               *QRandomGenerator::global(), &presentModally);
+                               *QRandomGenerator::global(), &presentAlert);
     instance.onShowRequested = [&delegate] { delegate.showPreview(); };
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
                      &VeluraAppDelegate::applicationWillTerminate);

@@ -10,10 +10,12 @@
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/FlightSceneView.h"
 #include "GlassTheme/FlightButton.h"
+#include "GlassTheme/RefusalAlert.h"
 #include "GlassTheme/WritingField.h"
 #include "JsonFiles.h"
 #include "Models/StateJson.h"
 #include "OverlayController/OverlayController.h"
+#include "Platform/HeadlessOverlayWindows.h"
 #include "Time/Clock.h"
 
 #include <QAction>
@@ -286,6 +288,7 @@ private Q_SLOTS:
                                });
         QCOMPARE(delegate.hotKey->calls, calls);
         QCOMPARE(delegate.refusals->size(), 1);
+        QCOMPARE(*delegate.toldOverThePreview, QList<bool>{true});
         const RefusalAlert& alert = delegate.refusals->first();
         QCOMPARE(alert.message, QStringLiteral("暂时无法开启桌面漂浮"));
         QCOMPARE(alert.informativeText,
@@ -338,6 +341,7 @@ private Q_SLOTS:
         QVERIFY(showing(preview));
         QVERIFY(preview.isAnimating());
         QCOMPARE(delegate.refusals->size(), 1);
+        QCOMPARE(*delegate.toldOverThePreview, QList<bool>{true});
         QCOMPARE(delegate.refusals->first().message, QStringLiteral("暂时无法开启桌面漂浮"));
         QVERIFY(delegate.refusals->first().informativeText.contains(QStringLiteral("窗口合成器")));
 
@@ -346,7 +350,37 @@ private Q_SLOTS:
         statusEntry(QStringLiteral("desktopItem"))->trigger();
         QVERIFY(!overlay.desktopEnabled());
         QVERIFY(showing(preview));
+        QCoreApplication::processEvents();
         QCOMPARE(delegate.refusals->size(), 2);
+        QCOMPARE(*delegate.toldOverThePreview, (QList<bool>{true, true}));
+    }
+
+    void aCompositorThatLeavesBringsThePreviewBackWithTheAlert() {
+        auto delegate =
+            launch(directory.filePath(QStringLiteral("lost")), {QStringLiteral("--desktop")});
+        OverlayController& overlay = *delegate->overlayController();
+        FlightPreviewController& preview = *delegate->previewController();
+        auto* windows =
+            static_cast<HeadlessOverlayWindows*>(delegate->services().overlayWindows.get());
+        QVERIFY(overlay.desktopEnabled());
+        QVERIFY(!showing(preview));
+        QVERIFY(windows->onCompositorLost);
+
+        windows->compositing = false;
+        windows->onCompositorLost();
+        QVERIFY(!overlay.desktopEnabled());
+        QVERIFY(showing(preview));
+        QCoreApplication::processEvents();
+        QCOMPARE(delegate.refusals->size(), 1);
+        QVERIFY(delegate.refusals->first().informativeText.contains(QStringLiteral("窗口合成器")));
+        QCOMPARE(*delegate.toldOverThePreview, QList<bool>{true});
+
+        // Back again: the sky stays in the preview until the user asks for the desktop.
+        windows->compositing = true;
+        QCoreApplication::processEvents();
+        QVERIFY(!overlay.desktopEnabled());
+        QVERIFY(showing(preview));
+        QCOMPARE(delegate.refusals->size(), 1);
     }
 
     void theHotKeyAndTheHideEntryLeaveThePreviewAlone() {
@@ -655,17 +689,59 @@ private Q_SLOTS:
         QCOMPARE(delegate.hotKey->calls.size(), 4);
     }
 
-    void closingThePreviewWithoutATrayEndsTheRun() {
-        // The offscreen platform has no tray: nothing could bring the window back. Open sheets
-        // do not keep the run going, they were opened from the sky.
+    void withoutATrayTheRunEndsWithTheLastWindow_data() {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<bool>("endsWithThePreview");
+        QTest::newRow("nothing else") << QString() << true;
+        // What the user is writing there would be lost.
+        QTest::newRow("a sheet") << QStringLiteral("sheet") << false;
+        QTest::newRow("the all-items window") << QStringLiteral("list") << false;
+        QTest::newRow("the add-balloons window") << QStringLiteral("add") << false;
+        // An alert only tells; it keeps nothing going.
+        QTest::newRow("an alert") << QStringLiteral("alert") << true;
+    }
+    void withoutATrayTheRunEndsWithTheLastWindow() {
+        QFETCH(QString, open);
+        QFETCH(bool, endsWithThePreview);
+        // The offscreen platform has no tray: nothing could bring a window back.
         QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
         // As in the app: only the delegate decides that the run ends.
         QApplication::setQuitOnLastWindowClosed(false);
-        auto delegate = launch(directory.filePath(QStringLiteral("closing")));
-        delegate->editorCoordinator()->showList();
-        QVERIFY(delegate->editorCoordinator()->listWindow());
+        auto delegate = launch(directory.filePath(QStringLiteral("closing-") + open));
+        EditorCoordinator& editor = *delegate->editorCoordinator();
+        QWidget* other = nullptr;
+        if (open == QLatin1String("sheet")) {
+            editor.showLongTerm(std::nullopt, std::nullopt);
+            other = editor.editorWindow();
+        } else if (open == QLatin1String("list")) {
+            editor.showList();
+            other = editor.listWindow();
+        } else if (open == QLatin1String("add")) {
+            editor.showAddBalloons();
+            other = editor.addWindow();
+        } else if (open == QLatin1String("alert")) {
+            presentAlert(RefusalAlert{QStringLiteral("暂时无法开启桌面漂浮"), QString()});
+        }
+        if (other)
+            QVERIFY(other->isVisible());
+        const auto ended = [&] {
+            return delegate.hotKey->calls.contains(QStringLiteral("unregister"));
+        };
+
         PreviewWindow* preview = delegate->previewController()->window();
-        QTimer::singleShot(0, preview, [preview] { preview->close(); });
+        std::optional<bool> endedWithThePreview;
+        QTimer::singleShot(0, preview, [&] {
+            preview->close();
+            // Queued behind whatever the close queued.
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    endedWithThePreview = ended();
+                    if (!*endedWithThePreview && other)
+                        other->close();
+                },
+                Qt::QueuedConnection);
+        });
         QTimer guard;
         guard.setSingleShot(true);
         connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
@@ -673,8 +749,9 @@ private Q_SLOTS:
         const int status = QCoreApplication::exec();
         QApplication::setQuitOnLastWindowClosed(true);
         QCOMPARE(status, 0);
-        // Through the ordinary shutdown.
-        QVERIFY(delegate.hotKey->calls.contains(QStringLiteral("unregister")));
+        QCOMPARE(endedWithThePreview, std::optional<bool>(endsWithThePreview));
+        // Through the ordinary shutdown, with what was open when the last window closed kept.
+        QVERIFY(ended());
     }
 
     void closingThePreviewWithoutATrayWhileFloatingGoesOn() {

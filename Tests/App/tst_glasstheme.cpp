@@ -10,6 +10,8 @@
 #include "GlassTheme/FlightSheet.h"
 #include "GlassTheme/GlassCard.h"
 #include "GlassTheme/NumberField.h"
+#include "GlassTheme/RefusalAlert.h"
+#include "GlassTheme/RefusalAlertWindow.h"
 #include "GlassTheme/Symbols.h"
 #include "GlassTheme/WritingField.h"
 
@@ -23,6 +25,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,6 +102,9 @@ private Q_SLOTS:
 
     void storeErrorFollowsTheStore();
     void longStoreErrorWrapsAndPushesTheRowsBelow();
+
+    void anAlertReadsInAFewLinesAndGoesWhenDismissed_data();
+    void anAlertReadsInAFewLinesAndGoesWhenDismissed();
 
     void nothingBehindASheetShowsThroughIt_data();
     void nothingBehindASheetShowsThroughIt();
@@ -373,6 +380,50 @@ void GlassThemeTest::longStoreErrorWrapsAndPushesTheRowsBelow() {
     QVERIFY(!error->isVisible());
     // The 24 px inset, the 48 px header and one 18 px row gap.
     QCOMPARE(below->y(), 24 + 48 + 18);
+}
+
+void GlassThemeTest::anAlertReadsInAFewLinesAndGoesWhenDismissed_data() {
+    QTest::addColumn<QString>("informativeText");
+    QTest::newRow("the hot key held elsewhere")
+        << QStringLiteral("隐藏快捷键 Control + Alt + Super + H 未能注册，请检查快捷键冲突后重新"
+                          "打开应用。仍可使用普通预览窗口。错误码：10");
+    QTest::newRow("no compositing manager") << QStringLiteral(
+        "当前桌面没有运行窗口合成器，桌面漂浮无法透明显示。仍可使用普通预览窗口。");
+}
+
+void GlassThemeTest::anAlertReadsInAFewLinesAndGoesWhenDismissed() {
+    QFETCH(QString, informativeText);
+    const RefusalAlert alert{QStringLiteral("暂时无法开启桌面漂浮"), informativeText};
+    // Returns at once: nothing waits for the user.
+    presentAlert(alert);
+    QPointer<RefusalAlertWindow> window;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<RefusalAlertWindow*>(widget))
+            window = found;
+    }
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isModal());
+    // Closing it is not the end of the run.
+    QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Nubiro"));
+    QCOMPARE(window->windowIconText(), alert.message + QLatin1Char('\n') + informativeText);
+    QCOMPARE(window->messageLabel()->text(), alert.message);
+    QCOMPARE(window->informativeLabel()->text(), informativeText);
+
+    // Wide enough for the message in a few lines, and tall enough for all of them.
+    QVERIFY(window->width() >= 380);
+    QLabel* text = window->informativeLabel();
+    const int lineHeight = QFontMetrics(text->font()).lineSpacing();
+    QVERIFY2(text->height() <= 4 * lineHeight, qPrintable(QString::number(text->height())));
+    QVERIFY(text->height() >= text->heightForWidth(text->width()));
+    QVERIFY(window->messageLabel()->height() <
+            2 * QFontMetrics(window->messageLabel()->font()).lineSpacing());
+    QVERIFY(window->rect().contains(window->button()->geometry()));
+
+    QCOMPARE(window->button()->text(), QStringLiteral("知道了"));
+    QTest::mouseClick(window->button(), Qt::LeftButton);
+    QTRY_VERIFY(!window);
 }
 
 void GlassThemeTest::nothingBehindASheetShowsThroughIt_data() {

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -109,6 +110,7 @@ private Q_SLOTS:
         QVERIFY(sky.overlay->surfaces().empty());
         QVERIFY(!sky.overlay->animation());
         QVERIFY(!sky.overlay->world().plane());
+        QVERIFY(!sky.windows->watchingCompositor);
         QCOMPARE(sky.refusals.size(), 1);
         QCOMPARE(sky.refusals.first().message, QStringLiteral("暂时无法开启桌面漂浮"));
         QCOMPARE(sky.refusals.first().informativeText,
@@ -118,6 +120,45 @@ private Q_SLOTS:
         sky.windows->compositing = true;
         sky.turnOn();
         QVERIFY(sky.overlay->desktopEnabled());
+        QCOMPARE(sky.refusals.size(), 1);
+    }
+
+    void aCompositorThatLeavesTakesTheSkyOffAndSaysWhy() {
+        Sky sky;
+        QVERIFY(!sky.windows->watchingCompositor);
+        sky.turnOn();
+        QVERIFY(sky.windows->watchingCompositor);
+        QVERIFY(sky.windows->onCompositorLost);
+        QPointer<SkyPanel> panel = &sky.panel();
+        QVERIFY(panel->isVisible());
+        QSignalSpy lost(sky.overlay.get(), &OverlayController::compositorLost);
+
+        sky.windows->compositing = false;
+        sky.windows->onCompositorLost();
+        QVERIFY(!sky.overlay->desktopEnabled());
+        QVERIFY(!panel || !panel->isVisible());
+        QVERIFY(sky.overlay->surfaces().empty());
+        QVERIFY(!sky.overlay->animation());
+        QVERIFY(!sky.windows->watchingCompositor);
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(sky.refusals.size(), 1);
+        QVERIFY(sky.refusals.first().informativeText.contains(QStringLiteral("窗口合成器")));
+
+        // Once per loss: the server's later word on the same loss finds the sky off already.
+        sky.windows->onCompositorLost();
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(sky.refusals.size(), 1);
+        // A compositor that comes back changes nothing by itself.
+        sky.windows->compositing = true;
+        Sky::settle();
+        sky.tick();
+        QVERIFY(!sky.overlay->desktopEnabled());
+        QVERIFY(sky.overlay->surfaces().empty());
+        // Turning floating off by hand is no loss.
+        sky.turnOn();
+        sky.overlay->setDesktopEnabled(false);
+        QVERIFY(!sky.windows->watchingCompositor);
+        QCOMPARE(lost.count(), 1);
         QCOMPARE(sky.refusals.size(), 1);
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AppMain/VeluraAppDelegate.h"
+#include "FlightPreviewController/FlightPreviewController.h"
+#include "FlightPreviewController/PreviewWindow.h"
 #include "OverlayFixtures.h"
 #include "ScriptedHotKey.h"
 #include "Time/Clock.h"
@@ -10,6 +12,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -21,6 +24,8 @@ struct LaunchedApp {
     std::unique_ptr<VeluraAppDelegate> delegate;
     ScriptedHotKey* hotKey = nullptr; // owned by the delegate's services
     std::shared_ptr<QList<RefusalAlert>> refusals = std::make_shared<QList<RefusalAlert>>();
+    // For each refusal: whether it came over the preview window, once start-up had finished.
+    std::shared_ptr<QList<bool>> toldOverThePreview = std::make_shared<QList<bool>>();
 
     VeluraAppDelegate* operator->() const { return delegate.get(); }
 };
@@ -48,9 +53,21 @@ inline LaunchedApp launch(const QTemporaryDir& directory, const QString& qa, con
     services.hotKey = std::move(hotKey);
 
     auto refusals = app.refusals;
+    auto overPreview = app.toldOverThePreview;
+    auto self = std::make_shared<const VeluraAppDelegate*>(nullptr);
     app.delegate = std::make_unique<VeluraAppDelegate>(
         options, std::move(services), clock, *app.random,
-        [refusals](const RefusalAlert& alert) { refusals->append(alert); });
+        [refusals, overPreview, self](const RefusalAlert& alert) {
+            refusals->append(alert);
+            const VeluraAppDelegate* delegate = *self;
+            const PreviewWindow* preview =
+                delegate->previewController() ? delegate->previewController()->window() : nullptr;
+            // The test flight's timer is among the last things start-up sets up.
+            overPreview->append(preview && preview->isVisible() &&
+                                delegate->findChild<QTimer*>(QStringLiteral("testFlightTimer")) !=
+                                    nullptr);
+        });
+    *self = app.delegate.get();
     app.delegate->applicationDidFinishLaunching();
     QCoreApplication::processEvents(); // the error subscription's first value
     return app;

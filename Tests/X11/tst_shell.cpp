@@ -1,6 +1,5 @@
-#include "Fixtures.h"
+#include "AppProcess.h"
 #include "JsonFiles.h"
-#include "Models/StateJson.h"
 #include "XDriver.h"
 
 #include <QDir>
@@ -21,54 +20,17 @@
 // first Nubiro so that a second one is refused desktop floating, and desktop floating started
 // from the command line and taken off by the hot key.
 namespace {
-using XDriver::geometryOf;
+using AppProcess::finishes;
+using AppProcess::hasEnded;
+using AppProcess::panelsOf;
+using AppProcess::pressUntil;
+using AppProcess::previewOf;
+using AppProcess::seed;
+using AppProcess::start;
+using AppProcess::windowOf;
 using XDriver::run;
 using XDriver::waitFor;
 using XDriver::windowsNamed;
-
-QProcessEnvironment appEnvironment() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Without a session bus Qt puts the status item into the X tray, which is the one here.
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    return environment;
-}
-
-std::unique_ptr<QProcess> start(const QStringList& arguments) {
-    auto app = std::make_unique<QProcess>();
-    app->setProcessEnvironment(appEnvironment());
-    app->setProcessChannelMode(QProcess::ForwardedChannels);
-    app->start(qEnvironmentVariable("NUBIRO_BINARY"), arguments);
-    return app;
-}
-
-// The visible windows of one process titled "Nubiro": its preview is the large one.
-QString windowOf(const QProcess& app, bool large) {
-    const QString out =
-        run({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-             QStringLiteral("--pid"), QString::number(app.processId()), QStringLiteral("--name"),
-             QStringLiteral("^Nubiro$")});
-    for (const QString& id : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        // The search ignores case, and the status item's window is called "nubiro".
-        if (run({QStringLiteral("getwindowname"), id}) != QLatin1String("Nubiro"))
-            continue;
-        if ((geometryOf(id).width >= 700) == large)
-            return id;
-    }
-    return {};
-}
-
-QString previewOf(const QProcess& app) {
-    return windowOf(app, true);
-}
-
-// Desktop floating's panels of one process that are mapped, one per screen.
-QStringList panelsOf(const QProcess& app) {
-    const QString out =
-        run({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-             QStringLiteral("--pid"), QString::number(app.processId()), QStringLiteral("--name"),
-             QStringLiteral("^Nubiro · ")});
-    return out.isEmpty() ? QStringList{} : out.split(QLatin1Char('\n'));
-}
 
 // The status item's window inside the tray: its centre on the screen, or none.
 std::optional<QPoint> trayIcon() {
@@ -95,40 +57,6 @@ std::optional<QPoint> trayIcon() {
         }
     }
     return std::nullopt;
-}
-
-// Without an event loop a process's end is only noticed when asked for.
-bool hasEnded(QProcess& app) {
-    return app.state() == QProcess::NotRunning || app.waitForFinished(0);
-}
-
-bool finishes(QProcess& app, int timeoutMs) {
-    const bool ended = app.state() == QProcess::NotRunning || app.waitForFinished(timeoutMs);
-    return ended && app.exitStatus() == QProcess::NormalExit;
-}
-
-// Presses keys in a window until `done` holds: the window manager may hand the keyboard to the
-// window a moment late.
-bool pressUntil(const QString& window, const QString& keys, const std::function<bool()>& done) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        run({QStringLiteral("key"), keys});
-        if (waitFor(done, 2500))
-            return true;
-    }
-    return false;
-}
-
-// Ten empty balloons and nothing else: a test folder without the sample reminder, whose test
-// flight 5 s after launch would bring the preview forward by itself.
-void seed(const QString& folder) {
-    QList<BalloonSlot> slots;
-    for (int i = 0; i < 10; ++i)
-        slots << Fixtures::emptyBalloon(i);
-    QDir().mkpath(folder);
-    QFile file(folder + QStringLiteral("/state.json"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(*StateJson::encode(AppState(slots, {}, false)));
 }
 } // namespace
 
@@ -219,11 +147,7 @@ private Q_SLOTS:
         QVERIFY2(waitFor(
                      [&] {
                          alert = windowOf(*other, false);
-                         name = alert.isEmpty()
-                                    ? QString()
-                                    : XDriver::output(QStringLiteral("xprop"),
-                                                      {QStringLiteral("-id"), alert,
-                                                       QStringLiteral("_NET_WM_ICON_NAME")});
+                         name = alert.isEmpty() ? QString() : AppProcess::iconNameOf(alert);
                          return name.contains(QStringLiteral("暂时无法开启桌面漂浮"));
                      },
                      10000),
@@ -294,14 +218,23 @@ private Q_SLOTS:
         desktop->waitForFinished();
     }
 
-    void withoutATrayClosingThePreviewQuits() {
+    void withoutATrayTheRunEndsWithItsLastWindow() {
         tray.kill();
         tray.waitForFinished();
         QVERIFY(waitFor([] { return !trayIcon().has_value(); }, 5000));
         auto alone = startSeeded(QStringLiteral("alone"));
         QVERIFY(waitFor([&] { return !previewOf(*alone).isEmpty(); }, 10000));
-        QVERIFY2(pressUntil(previewOf(*alone), QStringLiteral("alt+F4"),
-                            [&] { return hasEnded(*alone); }),
+        // The all-items window (Ctrl+L) outlives the preview, and the run with it.
+        QString list;
+        QVERIFY(pressUntil(previewOf(*alone), QStringLiteral("ctrl+l"), [&] {
+            list = windowsNamed(QStringLiteral("^Nubiro · 全部事项$")).value(0);
+            return !list.isEmpty();
+        }));
+        QVERIFY(pressUntil(previewOf(*alone), QStringLiteral("alt+F4"),
+                           [&] { return previewOf(*alone).isEmpty(); }));
+        QVERIFY2(!alone->waitForFinished(1500), "closing the preview ended the run");
+        QVERIFY(!windowsNamed(QStringLiteral("^Nubiro · 全部事项$")).isEmpty());
+        QVERIFY2(pressUntil(list, QStringLiteral("ctrl+w"), [&] { return hasEnded(*alone); }),
                  "Nubiro went on with nothing to show");
         QVERIFY(finishes(*alone, 10000));
         QCOMPARE(alone->exitCode(), 0);

@@ -5,6 +5,7 @@
 #include "AppStore/StateFileIo.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightPreviewController/FlightPreviewController.h"
+#include "FlightPreviewController/PreviewWindow.h"
 #include "OverlayController/OverlayController.h"
 #include "Platform/HotKey.h"
 #include "Platform/Pointer.h"
@@ -82,7 +83,7 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
     m_overlay =
         std::make_unique<OverlayController>(*m_store, *m_editor, false, m_platform, m_clock);
     // Its own refusal (no compositing manager) is told the way the shell tells its own.
-    m_overlay->presentRefusal = m_presentRefusal;
+    m_overlay->presentRefusal = [this](const RefusalAlert& alert) { postRefusal(alert); };
     m_preview = std::make_unique<FlightPreviewController>(*m_store, *m_editor, *m_platform.screens,
                                                           *m_platform.pointer, m_clock);
 
@@ -91,6 +92,9 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
 
     connect(m_preview.get(), &FlightPreviewController::startDesktopRequested, this,
             &VeluraAppDelegate::startDesktop);
+    // The panels came off by themselves: the sky goes back into the preview.
+    connect(m_overlay.get(), &OverlayController::compositorLost, this,
+            &VeluraAppDelegate::showPreview);
     // Requests follow the sky: to the overlay while desktop floating is on, else the preview.
     connect(m_editor.get(), &EditorCoordinator::recallRequested, this,
             [this](QUuid id) { recallItem(id); });
@@ -104,7 +108,10 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
 
     configureMenu();
     registerHideHotKey();
+    // Qt counts only the preview; the sheets and the list count as well.
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &VeluraAppDelegate::lastWindowClosed);
+    connect(m_editor.get(), &EditorCoordinator::windowClosed, this,
+            &VeluraAppDelegate::lastWindowClosed);
 
     if (m_options.desktop)
         startDesktop();
@@ -169,14 +176,34 @@ void VeluraAppDelegate::quit() {
 }
 
 void VeluraAppDelegate::lastWindowClosed() {
-    if (m_terminated)
-        return;
-    // The status item brings the preview back, and the sky on the desktop is still there; with
-    // neither, the process would live on with nothing to show and no way back.
-    if (QSystemTrayIcon::isSystemTrayAvailable() || desktopEnabled())
-        return;
-    // Queued: the last window is still closing.
-    QMetaObject::invokeMethod(this, &VeluraAppDelegate::quit, Qt::QueuedConnection);
+    // Queued: the window is still closing.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_terminated)
+                return;
+            // The status item brings the preview back, and the sky on the desktop is still
+            // there; with neither, the process would live on with nothing to show and no way
+            // back. A window still open may hold what the user is typing. An alert does not
+            // count: it only tells.
+            if (QSystemTrayIcon::isSystemTrayAvailable() || desktopEnabled())
+                return;
+            const PreviewWindow* preview = m_preview->window();
+            if ((preview && preview->isVisible()) || m_editor->hasVisibleWindow())
+                return;
+            quit();
+        },
+        Qt::QueuedConnection);
+}
+
+void VeluraAppDelegate::postRefusal(const RefusalAlert& alert) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, alert] {
+            if (!m_terminated && m_presentRefusal)
+                m_presentRefusal(alert);
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- routing ----
@@ -215,13 +242,11 @@ void VeluraAppDelegate::startDesktop() {
         return;
     m_presentedHotKeyError = true;
     const QString code = QString::number(m_hotKeyError.value_or(-1));
-    if (m_presentRefusal) {
-        m_presentRefusal(RefusalAlert{
-            QStringLiteral("暂时无法开启桌面漂浮"),
-            QStringLiteral("隐藏快捷键 Control + Alt + Super + H 未能注册，请检查快捷键冲突后重新"
-                           "打开应用。仍可使用普通预览窗口。错误码：") +
-                code});
-    }
+    postRefusal(RefusalAlert{
+        QStringLiteral("暂时无法开启桌面漂浮"),
+        QStringLiteral("隐藏快捷键 Control + Alt + Super + H 未能注册，请检查快捷键冲突后重新"
+                       "打开应用。仍可使用普通预览窗口。错误码：") +
+            code});
 }
 
 void VeluraAppDelegate::hideDesktop() {

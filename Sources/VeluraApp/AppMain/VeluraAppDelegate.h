@@ -40,7 +40,7 @@ public:
 
     // `options` were parsed before the application object existed; `platform`, `clock` and
     // `random` (the store's chance) are the services chosen at start-up; `presentRefusal` tells
-    // the user about a refused request (a modal alert in the app).
+    // the user about a refused request (the alert window in the app).
     VeluraAppDelegate(LaunchOptions options, PlatformServices platform, const Clock& clock,
                       QRandomGenerator& random, RefusalPresenter presentRefusal,
                       QObject* parent = nullptr);
@@ -76,6 +76,9 @@ private:
     void subscribeToErrors();
     void receiveError(const std::optional<QString>& message);
     void lastWindowClosed();
+    // Shown after whatever is under way (start-up, a menu action) has finished, over the preview
+    // that came up first.
+    void postRefusal(const RefusalAlert& alert);
     void writeDiagnostics();
     void writeSnapshot(const QString& path);
     void previewFirstReminder();

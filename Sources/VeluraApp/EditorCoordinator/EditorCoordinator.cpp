@@ -358,6 +358,13 @@ bool EditorCoordinator::isEditorVisible() const {
     return m_editor && m_editor->isVisible();
 }
 
+bool EditorCoordinator::hasVisibleWindow() const {
+    const auto all = windows();
+    return std::any_of(all.begin(), all.end(), [](const FlightEditorWindow* window) {
+        return window && window->isVisible();
+    });
+}
+
 bool EditorCoordinator::windowShouldClose(FlightEditorWindow* window) {
     if (window == m_editor.get())
         return resolveDueOnClose();
@@ -379,6 +386,7 @@ void EditorCoordinator::windowWillClose(FlightEditorWindow* window) {
         m_dueId.reset();
         Q_EMIT editorClosed();
     }
+    Q_EMIT windowClosed();
 }
 
 void EditorCoordinator::windowDidMove(FlightEditorWindow* window) {

@@ -43,6 +43,8 @@ public:
     // Closes the editor slot's window unless a shown due sheet cannot be acknowledged.
     void closeEditor();
     bool isEditorVisible() const;
+    // Any of the windows is shown: a sheet, the list, the add or the remove window.
+    bool hasVisibleWindow() const;
     bool isShowingDue() const { return m_dueId.has_value(); }
     bool containsVisibleWindow(Point at) const;
 
@@ -87,6 +89,8 @@ Q_SIGNALS:
     void editorClosed();
     // The editor slot opened a window: placed, not yet shown.
     void editingBegan();
+    // One of the windows closed (not when another sheet replaced it); it is still on screen.
+    void windowClosed();
 
 private:
     // Where on the screen holding the point a window opens.

@@ -1,17 +1,22 @@
 #include "GlassTheme/RefusalAlert.h"
 
-#include <QMessageBox>
-#include <QPushButton>
+#include "GlassTheme/RefusalAlertWindow.h"
 
-void presentModally(const RefusalAlert& alert) {
-    QMessageBox box;
-    box.setIcon(QMessageBox::Warning);
-    box.setWindowTitle(QStringLiteral("Nubiro"));
-    box.setText(alert.message);
-    box.setInformativeText(alert.informativeText);
-    box.addButton(QStringLiteral("知道了"), QMessageBox::AcceptRole);
-    // The window's short name (its icon text) carries the whole message, for tools that list
-    // windows and read their names rather than their pixels.
-    box.setWindowIconText(alert.message + QLatin1Char('\n') + alert.informativeText);
-    box.exec();
+#include <QCoreApplication>
+#include <QPointer>
+
+void presentAlert(const RefusalAlert& alert) {
+    auto* window = new RefusalAlertWindow(alert);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // One still open when the run ends goes with it, not after the application object.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
+                     [open = QPointer<RefusalAlertWindow>(window)] { delete open.data(); });
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void presentAlertAndWait(const RefusalAlert& alert) {
+    RefusalAlertWindow window(alert);
+    window.exec();
 }

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-// A request the app had to turn down, told to the user in a modal alert with one button.
+// A request the app had to turn down, told to the user in an alert with one button.
 struct RefusalAlert {
     QString message;
     QString informativeText;
@@ -12,8 +12,12 @@ struct RefusalAlert {
     friend bool operator==(const RefusalAlert&, const RefusalAlert&) = default;
 };
 
-// Shows the alert and waits until the user dismisses it with "知道了".
-void presentModally(const RefusalAlert& alert);
+// Shows the alert in a window of its own and returns at once: nothing waits for "知道了", and
+// the window goes when it is dismissed (or when the run ends).
+void presentAlert(const RefusalAlert& alert);
+// Shows the alert and returns once it is dismissed: for a start that cannot go on, where nothing
+// else runs.
+void presentAlertAndWait(const RefusalAlert& alert);
 
-// Who shows refusals: the modal alert in the app, a recorder in tests.
+// Who shows refusals: the alert window in the app, a recorder in tests.
 using RefusalPresenter = std::function<void(const RefusalAlert&)>;

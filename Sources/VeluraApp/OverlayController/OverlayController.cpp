@@ -50,7 +50,7 @@ OverlayController::OverlayController(AppStore& store, EditorCoordinator& editor,
                                      PlatformServices& platform, const Clock& clock,
                                      QObject* parent)
     : QObject(parent)
-    , presentRefusal(&presentModally)
+    , presentRefusal(&presentAlert)
     , log(&SystemLog::write)
     , m_store(store)
     , m_editor(editor)
@@ -65,6 +65,10 @@ OverlayController::OverlayController(AppStore& store, EditorCoordinator& editor,
     , m_starterAirshipId(QUuid::createUuid()) {
     connect(&m_editor, &EditorCoordinator::editorClosed, this,
             &OverlayController::releaseSelection);
+    m_platform.overlayWindows->onCompositorLost = [self = QPointer(this)] {
+        if (self)
+            self->compositorLeft();
+    };
 
     rebuildScreens();
     synchronize();
@@ -117,14 +121,21 @@ OverlayController::~OverlayController() {
 void OverlayController::setDesktopEnabled(bool enabled) {
     if (enabled == m_desktopEnabled)
         return;
-    // Without a compositing manager the panels would cover the desktop in black.
-    if (enabled && !m_platform.overlayWindows->compositorAvailable()) {
-        if (presentRefusal)
-            presentRefusal(compositorRefusal());
-        return;
+    OverlayWindows& windows = *m_platform.overlayWindows;
+    // Without a compositing manager the panels would cover the desktop in black. Watched before
+    // it is asked for, so that it cannot slip away unseen in between.
+    if (enabled) {
+        windows.watchCompositor(true);
+        if (!windows.compositorAvailable()) {
+            windows.watchCompositor(false);
+            if (presentRefusal)
+                presentRefusal(compositorRefusal());
+            return;
+        }
     }
     m_desktopEnabled = enabled;
     if (!enabled) {
+        windows.watchCompositor(false);
         endPointerGestures();
         m_editor.suspendEditor();
         for (const Surface& surface : m_surfaces) {
@@ -151,8 +162,20 @@ void OverlayController::setDesktopEnabled(bool enabled) {
     }
 }
 
+void OverlayController::compositorLeft() {
+    if (!m_desktopEnabled || m_stopped)
+        return;
+    // The panels would black out the screens: off at once, and the user is told why.
+    setDesktopEnabled(false);
+    Q_EMIT compositorLost();
+    if (presentRefusal)
+        presentRefusal(compositorRefusal());
+}
+
 void OverlayController::stop() {
     m_stopped = true;
+    m_platform.overlayWindows->watchCompositor(false);
+    m_platform.overlayWindows->onCompositorLost = nullptr;
     endPointerGestures();
     stopAnimationTimer();
     if (m_scheduler)

@@ -67,7 +67,8 @@ public:
 
     bool desktopEnabled() const { return m_desktopEnabled; }
     // Turning on is refused, with an alert, where transparent panels cannot be had (no
-    // compositing manager, no display): desktopEnabled() then stays false.
+    // compositing manager, no display): desktopEnabled() then stays false. While on, a
+    // compositing manager that goes away turns floating off by itself (compositorLost).
     void setDesktopEnabled(bool enabled);
     void stop();
 
@@ -86,7 +87,7 @@ public:
     // advance.
     void checkSchedule();
 
-    // Who tells the user that floating was refused; the modal alert unless replaced.
+    // Who tells the user that floating was refused or ended; the alert window unless replaced.
     RefusalPresenter presentRefusal;
     // Where write failures are reported; the system log unless replaced.
     std::function<void(const QString&)> log;
@@ -118,7 +119,14 @@ public:
     Date lastScheduleCheck() const { return m_lastScheduleCheck; }
     bool sleeping() const { return m_sleeping; }
 
+Q_SIGNALS:
+    // The compositing manager went away while floating: the panels are off and the alert is on
+    // its way; the sky is the preview's to show now.
+    void compositorLost();
+
 private:
+    void compositorLeft();
+
     // Surfaces and the pointer (OverlaySurfaces.cpp).
     void rebuildScreens();
     void scheduleRebuild();

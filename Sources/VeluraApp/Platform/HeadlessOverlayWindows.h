@@ -14,10 +14,14 @@ public:
     explicit HeadlessOverlayWindows(const Screens& screens);
 
     bool compositing = false;
+    // Whether the compositing manager is watched; nothing is ever reported (a test calls
+    // onCompositorLost itself).
+    bool watchingCompositor = false;
     // Input-region changes asked for so far.
     int inputRegionRequests = 0;
 
     bool compositorAvailable() const override { return compositing; }
+    void watchCompositor(bool watching) override { watchingCompositor = watching; }
     void prepareToShow(QWidget& window) override;
     void setPassesMouseThrough(QWidget& window, bool passes) override;
     bool isOccluded(const QWidget& window) const override;

@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -17,6 +18,10 @@ public:
 
     // A compositing manager runs: without one a transparent window shows black, not the desktop.
     virtual bool compositorAvailable() const = 0;
+    // While watching, `onCompositorLost` runs when the compositing manager goes away (a new one
+    // taking over is no loss). Watched only while the sky floats.
+    virtual void watchCompositor(bool watching) = 0;
+    std::function<void()> onCompositorLost;
     // Called before every show of an overlay window (the window manager forgets these hints when
     // a window is hidden): keep it off the taskbar and pager, on every desktop, without a shadow.
     virtual void prepareToShow(QWidget& window) = 0;

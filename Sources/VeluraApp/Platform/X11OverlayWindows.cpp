@@ -1,6 +1,7 @@
 #include "Platform/X11OverlayWindows.h"
 
 #include "Platform/Screens.h"
+#include "Platform/X11CompositorWatch.h"
 #include "Platform/X11Connection.h"
 
 #include <QGuiApplication>
@@ -169,6 +170,8 @@ private:
 X11OverlayWindows::X11OverlayWindows(const Screens& screens)
     : m_screens(screens) {}
 
+X11OverlayWindows::~X11OverlayWindows() = default;
+
 bool X11OverlayWindows::compositorAvailable() const {
     xcb_connection_t* c = X11Connection::current();
     if (!c)
@@ -180,6 +183,20 @@ bool X11OverlayWindows::compositorAvailable() const {
     Reply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+void X11OverlayWindows::watchCompositor(bool watching) {
+    if (!m_compositorWatch) {
+        xcb_connection_t* c = X11Connection::current();
+        if (!c || !watching)
+            return;
+        // Read when it fires: the owner may set or change the callback at any time.
+        m_compositorWatch = std::make_unique<X11CompositorWatch>(c, [this] {
+            if (onCompositorLost)
+                onCompositorLost();
+        });
+    }
+    m_compositorWatch->setWatching(watching);
 }
 
 void X11OverlayWindows::prepareToShow(QWidget& window) {

@@ -2,7 +2,10 @@
 
 #include "Platform/OverlayWindows.h"
 
+#include <memory>
+
 class Screens;
+class X11CompositorWatch;
 
 // The overlay's windows on an X server: the SHAPE extension's input region decides where clicks
 // go, the EWMH hints keep the windows out of the way, and the server's window tree answers where
@@ -10,8 +13,10 @@ class Screens;
 class X11OverlayWindows final : public OverlayWindows {
 public:
     explicit X11OverlayWindows(const Screens& screens);
+    ~X11OverlayWindows() override;
 
     bool compositorAvailable() const override;
+    void watchCompositor(bool watching) override;
     void prepareToShow(QWidget& window) override;
     void setPassesMouseThrough(QWidget& window, bool passes) override;
     bool isOccluded(const QWidget& window) const override;
@@ -20,4 +25,5 @@ public:
 
 private:
     const Screens& m_screens;
+    std::unique_ptr<X11CompositorWatch> m_compositorWatch; // made when first asked for
 };
