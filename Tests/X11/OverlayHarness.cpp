@@ -5,9 +5,10 @@
 //   nubiro-overlay-harness --qa-directory PATH [--qa-mode sample|overdue|stress]
 //       [--qa-duration SECONDS] [--diagnostics PATH] [--qa-snapshot PATH]
 //
-// The diagnostics are written at start, every second and at the end; the snapshot one second
-// after start. A refused start is told on standard output ("refused: …") instead of in an alert,
-// and the harness runs on with floating off.
+// The diagnostics are written at start, every second (or every NUBIRO_HARNESS_DIAGNOSTICS_MS
+// milliseconds) and at the end; the snapshot one second after start. A refused start is told on
+// standard output ("refused: …") instead of in an alert, and the harness runs on with floating
+// off.
 #include "../Support/OverlayRoutes.h"
 #include "AppMain/LaunchOptions.h"
 #include "AppMain/SampleStates.h"
@@ -78,7 +79,9 @@ int main(int argc, char** argv) {
     QTimer diagnostics;
     if (const auto path = options.diagnosticsUrl) {
         overlay.writeDiagnostics(*path);
-        diagnostics.setInterval(diagnosticsIntervalMs);
+        // A test that follows the sky closely may ask for them more often.
+        const int interval = qEnvironmentVariableIntValue("NUBIRO_HARNESS_DIAGNOSTICS_MS");
+        diagnostics.setInterval(interval > 0 ? interval : diagnosticsIntervalMs);
         QObject::connect(&diagnostics, &QTimer::timeout, &overlay,
                          [&overlay, path] { overlay.writeDiagnostics(*path); });
         diagnostics.start();
