@@ -1,4 +1,5 @@
 #include "FlightScene/FlightArt.h"
+#include "Models/BalloonSlot.h"
 #include "SceneFixtures.h"
 
 #include <QFile>
@@ -102,6 +103,35 @@ private Q_SLOTS:
         FlightArt art(folder.path());
         QVERIFY(art.texture(name).has_value());
         QCOMPARE(art.contains(name, Point{x, y}, Size{width, 100}), expected);
+    }
+
+    void aCloseUpIsPaintedAtTheWidthAskedAndStandsInOnlyForItsOwnName() {
+        FlightArt art(folder.path());
+        art.paintCloseUp(2, false, 600);
+        QCOMPARE(art.closeUpName(), QStringLiteral("balloon-03"));
+        QTRY_VERIFY_WITH_TIMEOUT(art.closeUp(QStringLiteral("balloon-03")).has_value(), 60000);
+        const QImage closeUp = *art.closeUp(QStringLiteral("balloon-03"));
+        QCOMPARE(closeUp.size(), QSize(600, 818));
+        QCOMPARE(closeUp.format(), QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(qAlpha(closeUp.pixel(300, 300)) == 255); // the envelope's middle
+        QVERIFY(qAlpha(closeUp.pixel(2, 2)) == 0);
+        QVERIFY(!art.closeUp(QStringLiteral("balloon-03-back")));
+        QVERIFY(!art.closeUp(QStringLiteral("balloon-04")));
+        // No hit mask comes with it.
+        QVERIFY(!art.mask(QStringLiteral("balloon-03")));
+
+        art.paintCloseUp(5, true, 600);
+        QCOMPARE(art.closeUpName(), QStringLiteral("balloon-06-back"));
+        QVERIFY(!art.closeUp(QStringLiteral("balloon-03")));
+        art.dropCloseUp();
+        QVERIFY(art.closeUpName().isEmpty());
+        QVERIFY(!art.closeUp(QStringLiteral("balloon-06-back")));
+    }
+
+    void aSkinWithoutAPaintingGetsNoCloseUp() {
+        FlightArt art(folder.path());
+        art.paintCloseUp(BalloonSlot::skinCount, false, 600);
+        QVERIFY(!art.closeUp(art.closeUpName()));
     }
 
     void containsIsFalseForANameNeverLoaded() {

@@ -1,4 +1,6 @@
 #include "EditorCoordinator/FlightEditorWindow.h"
+#include "FlightScene/FlightArt.h"
+#include "FlightScene/FlyingNode.h"
 #include "OverlayFixtures.h"
 #include "ScheduleFixtures.h"
 #include "Scheduling/ScheduleEngine.h"
@@ -270,6 +272,50 @@ private Q_SLOTS:
         QVERIFY(!sky.editor->editorWindow());
         QVERIFY(ticksUntilDueSheet(sky));
         QCOMPARE(sky.editor->editorWindow()->windowTitle(), QStringLiteral("到时间了"));
+    }
+
+    void aDueBalloonIsDrawnFromAPaintingAsLargeAsItIsShownUntilItsSheetCloses() {
+        Sky sky;
+        turnOnWithClearSky(sky);
+        FlightArt& art = sky.scene().art();
+        const QString name = FlightArt::balloonName(sky.carrying.skin);
+        QVERIFY(art.closeUpName().isEmpty()); // the everyday sky paints nothing
+        const std::optional<QByteArray> mask = art.mask(name);
+        QVERIFY(mask);
+        makeOverdue(sky);
+        sky.overlay->checkSchedule();
+        QCOMPARE(art.closeUpName(), name);
+        QVERIFY(ticksUntilDueSheet(sky));
+        // Painted on other threads; the frames go on meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(art.closeUp(name).has_value(), 60000);
+        sky.tick();
+
+        const FlyingNode& node = *sky.scene().flights().value(sky.carrying.id);
+        const double scale = 0.8 * 1440 / 220;
+        // Where, how large and what it is hit by stay as they were: only its pixels are new.
+        QVERIFY(qFuzzyCompare(node.image.size.width, 220 * scale));
+        QVERIFY(qFuzzyCompare(node.image.size.height, 300 * scale));
+        QCOMPARE(art.mask(name), mask);
+        const FlightBody body = sky.body(sky.carrying.id);
+        QCOMPARE(sky.scene().hitObject(body.position),
+                 std::optional(FlightScene::Object{sky.carrying.id}));
+        const double ratio = sky.scene().devicePixelRatio();
+        const QSize shown =
+            QSizeF(node.image.size.width * ratio, node.image.size.height * ratio).toSize();
+        const QSize drawn = node.image.texture.size();
+        QVERIFY2(std::abs(drawn.width() - shown.width()) <= 1 &&
+                     std::abs(drawn.height() - shown.height()) <= 1,
+                 qPrintable(QStringLiteral("drawn from %1 × %2 pixels, shown at %3 × %4")
+                                .arg(drawn.width())
+                                .arg(drawn.height())
+                                .arg(shown.width())
+                                .arg(shown.height())));
+
+        sky.editor->closeEditor();
+        sky.tick();
+        QVERIFY(art.closeUpName().isEmpty());
+        QVERIFY(!art.closeUp(name));
+        QCOMPARE(node.image.texture.size(), art.texture(name)->size());
     }
 
     void closingTheDueSheetPutsTheDeadlineAwayAndFreesTheSky() {

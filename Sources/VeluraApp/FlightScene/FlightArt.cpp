@@ -1,9 +1,14 @@
 #include "FlightScene/FlightArt.h"
 
+#include "FlightScene/BalloonCloseUp.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
+#include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -50,6 +55,15 @@ QByteArray makeMask(const QImage& thumbnail) {
 FlightArt::FlightArt(QString folder)
     : m_folder(std::move(folder)) {}
 
+FlightArt::~FlightArt() = default;
+
+QString FlightArt::balloonName(std::int64_t skin, bool back) {
+    QString name = QStringLiteral("balloon-%1").arg(skin + 1, 2, 10, QLatin1Char('0'));
+    if (back)
+        name += QStringLiteral("-back");
+    return name;
+}
+
 std::optional<QImage> FlightArt::texture(const QString& name) {
     if (const auto found = m_textures.constFind(name); found != m_textures.constEnd())
         return *found;
@@ -84,4 +98,30 @@ std::optional<QByteArray> FlightArt::mask(const QString& name) const {
     if (found == m_masks.constEnd())
         return std::nullopt;
     return *found;
+}
+
+int FlightArt::closeUpThreads() {
+    constexpr int most = 4;
+    return std::clamp(QThread::idealThreadCount() - 1, 1, most);
+}
+
+void FlightArt::paintCloseUp(std::int64_t skin, bool back, int width) {
+    if (!m_painters) {
+        m_painters = std::make_unique<QThreadPool>();
+        m_painters->setMaxThreadCount(closeUpThreads());
+    }
+    m_closeUp = std::make_unique<BalloonCloseUp>(skin, back, width, *m_painters);
+    m_closeUpName = balloonName(skin, back);
+}
+
+std::optional<QImage> FlightArt::closeUp(const QString& name) const {
+    // Every node asks every frame; the everyday sky has none.
+    if (!m_closeUp || name != m_closeUpName)
+        return std::nullopt;
+    return m_closeUp->image();
+}
+
+void FlightArt::dropCloseUp() {
+    m_closeUp.reset();
+    m_closeUpName.clear();
 }

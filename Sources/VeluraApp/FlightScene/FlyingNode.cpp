@@ -17,10 +17,6 @@ constexpr double hazeStrength = 0.08;
 constexpr double minimumSquash = 0.025;
 constexpr double mirrorSpeed = 1; // points per second leftwards before an airship faces left
 
-QString balloonName(std::int64_t skin) {
-    return QStringLiteral("balloon-%1").arg(skin + 1, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 FlyingNode::FlyingNode() {
@@ -57,9 +53,7 @@ void FlyingNode::configure(const FlightBody& body, const std::optional<TaskItem>
         // Formatting the name every frame costs more than the rest of the node's set-up.
         const bool back = face >= 0.5;
         if (body.skin != m_wantedSkin || back != m_wantedBack || m_wantedAppearance.isEmpty()) {
-            m_wantedAppearance = balloonName(body.skin);
-            if (back)
-                m_wantedAppearance += QStringLiteral("-back");
+            m_wantedAppearance = FlightArt::balloonName(body.skin, back);
             m_wantedSkin = body.skin;
             m_wantedBack = back;
         }
@@ -78,16 +72,18 @@ void FlyingNode::configure(const FlightBody& body, const std::optional<TaskItem>
             loaded = art.texture(name);
         }
         m_appearance = name;
-        image.texture = loaded.value_or(QImage());
+        m_artwork = loaded.value_or(QImage());
     }
+    // prepare() may draw from the close-up instead, once it knows the device's pixels.
+    image.texture = m_artwork;
+    m_closeUp = art.closeUp(m_appearance).value_or(QImage());
 
     const Size base = baseSize(body.kind);
     const Size box{base.width * body.scale, base.height * body.scale};
     Size fitted = box;
-    if (!image.texture.isNull()) {
-        const double k =
-            std::min(box.width / image.texture.width(), box.height / image.texture.height());
-        fitted = Size{image.texture.width() * k, image.texture.height() * k};
+    if (!m_artwork.isNull()) {
+        const double k = std::min(box.width / m_artwork.width(), box.height / m_artwork.height());
+        fitted = Size{m_artwork.width() * k, m_artwork.height() * k};
     }
     image.size = fitted;
 
@@ -167,6 +163,20 @@ void FlyingNode::prepare(double sceneHeight, double devicePixelRatio, DirtyAreas
         m_composite.discard(dirty);
         return;
     }
+    // Drawn larger than its artwork, a balloon is drawn from its close-up once that is painted:
+    // from half the close-up's size on, so that it is never halved into copies that outlive it.
+    if (!m_closeUp.isNull()) {
+        const QSize drawn(static_cast<int>(std::lround(std::abs(image.xScale) * image.size.width *
+                                                       devicePixelRatio)),
+                          static_cast<int>(std::lround(std::abs(image.yScale) * image.size.height *
+                                                       devicePixelRatio)));
+        const bool enlarged =
+            drawn.width() > m_artwork.width() || drawn.height() > m_artwork.height();
+        if (enlarged && 2 * drawn.width() > m_closeUp.width() &&
+            2 * drawn.height() > m_closeUp.height())
+            image.texture = m_closeUp;
+    }
+
     // The artwork and its labels turn and fade together: one picture of the three, made again
     // only when one of them changed, is one turn and one blit per frame instead of three.
     SceneNode* parts[] = {&image, &text, &time};

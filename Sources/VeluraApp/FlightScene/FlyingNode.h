@@ -6,6 +6,7 @@
 #include "World/FlightBody.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QPoint>
 #include <QString>
 #include <QTimeZone>
@@ -75,6 +76,8 @@ private:
 
     SceneNode m_composite; // image, text and time drawn as one
     CompositeKey m_compositeKey;
+    QImage m_artwork; // the artwork `m_appearance` names, fitted to the body
+    QImage m_closeUp; // the same painted at the size shown, while the due presentation has one
     QString m_appearance;
     QString m_wantedAppearance; // the artwork name for m_wantedSkin and m_wantedBack
     std::int64_t m_wantedSkin = -1;

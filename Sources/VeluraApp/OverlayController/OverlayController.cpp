@@ -187,6 +187,8 @@ void OverlayController::stop() {
         disconnect(observer);
     m_observers.clear();
     closeSurfaces();
+    // Nobody is left to see a close-up: the bands not yet begun are skipped.
+    m_art->dropCloseUp();
     m_platform.pointerMonitors->setGlobalMonitoring(false);
 }
 
@@ -293,6 +295,8 @@ void OverlayController::releaseSelection() {
         m_world.release(*m_selectedId);
     m_selectedId.reset();
     m_selectionScreenId.reset();
+    if (m_dueId)
+        m_art->dropCloseUp();
     m_dueId.reset();
     m_pendingEditor = nullptr;
     updateAnimation();

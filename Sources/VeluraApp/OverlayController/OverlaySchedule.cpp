@@ -6,6 +6,7 @@
 
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
+#include "FlightScene/FlightArt.h"
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/SkyResidents.h"
 #include "OverlayController/SkyPanel.h"
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // Reminder times further back than this are never flown: a stalled or suspended process does
@@ -108,8 +110,13 @@ void OverlayController::presentDue(const TaskItem& item, const Surface& surface)
     m_dueId = item.id;
     m_selectionScreenId = surface.screen.number;
     const Point target{frame.midX(), frame.midY() + dueRaise * frame.size.height};
-    m_world.recall(slotId, target,
-                   dueWidthShare * frame.size.width / baseSize(FlightKind::balloon).width);
+    const double balloonWidth = baseSize(FlightKind::balloon).width;
+    m_world.recall(slotId, target, dueWidthShare * frame.size.width / balloonWidth);
+    // Shown many times larger than its artwork, the balloon is painted again at that size.
+    const double ratio = surface.scene ? surface.scene->devicePixelRatio() : 1.0;
+    const double shownScale = m_world.bodies().value(slotId).recallScale;
+    m_art->paintCloseUp(slot->skin, false,
+                        static_cast<int>(std::lround(balloonWidth * shownScale * ratio)));
 
     const QUuid itemId = item.id;
     // Held and run by us alone, so we are there when it runs.

@@ -54,6 +54,7 @@ struct EnvelopePoint {
     float v = 0;         // 0 at the crown, 1 at the mouth
     float cellWidth = 0; // width of one gore at this height, in pixels
     float cellHeight = 0;
+    float pixel = 1; // one output pixel in these pixels: below 1 when painted larger
 };
 
 const std::vector<BalloonSkin>& balloonSkins();

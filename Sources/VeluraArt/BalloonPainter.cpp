@@ -7,7 +7,9 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -18,8 +20,8 @@ constexpr float pi = std::numbers::pi_v<float>;
 // Drawn at twice the final size and reduced, which smooths every pattern edge.
 constexpr int supersample = 2;
 
-// Envelope profile in final pixels: a slightly squared dome down to the equator, then a taper
-// to the mouth.
+// Envelope profile in the catalogue's pixels: a slightly squared dome down to the equator, then a
+// taper to the mouth.
 constexpr float centreX = 220;
 constexpr float crownY = 8;
 constexpr float equatorY = 214;
@@ -124,8 +126,8 @@ float plateDistance(const PlateGeometry& g, float sinView, float y) {
     return (1 - r) * std::min(g.halfWidth, halfHeight);
 }
 
-Rgb plateColour(const BalloonSkin& skin, float distance, Rgb under) {
-    auto coverage = [](float d) { return smoothstep(-0.7f, 0.7f, d); };
+Rgb plateColour(const BalloonSkin& skin, float distance, Rgb under, float pixel) {
+    auto coverage = [pixel](float d) { return smoothstep(-0.7f * pixel, 0.7f * pixel, d); };
     Rgb c = mix(under, skin.plateTrim, coverage(distance));
     // A faint ghost of the pattern keeps the plate part of the envelope.
     c = mix(c, mix(skin.plateFill, under, 0.1f), coverage(distance - 6));
@@ -134,13 +136,16 @@ Rgb plateColour(const BalloonSkin& skin, float distance, Rgb under) {
     return c;
 }
 
-void paintEnvelope(QImage& image, const BalloonSkin& skin, bool back) {
+// `scale` output pixels per catalogue pixel; `image` holds the canvas rows from `topRow` on.
+void paintEnvelope(QImage& image, int topRow, const BalloonSkin& skin, bool back, float scale) {
     static const ArcTable arcs;
     const PlateGeometry plate = plateGeometry(skin.plate);
-    const float sceneScale = float(supersample);
+    const float sceneScale = float(supersample) * scale;
+    const float pixel = 1 / scale;
     const int firstRow = int(crownY * sceneScale) - 1;
     const int lastRow = int(mouthY * sceneScale) + 1;
-    for (int row = std::max(firstRow, 0); row <= lastRow; ++row) {
+    const int endRow = std::min(lastRow, topRow + image.height() - 1);
+    for (int row = std::max(firstRow, topRow); row <= endRow; ++row) {
         const float y = (float(row) + 0.5f) / sceneScale;
         const float radius = envelopeRadius(y);
         if (radius <= 0)
@@ -149,7 +154,7 @@ void paintEnvelope(QImage& image, const BalloonSkin& skin, bool back) {
         const float slopeNorm = std::sqrt(1 + slope * slope);
         const float v = (y - crownY) / (mouthY - crownY);
         const float arc = arcs.at(y);
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row - topRow));
         const int firstColumn = std::max(0, int((centreX - radius) * sceneScale) - 1);
         const int lastColumn =
             std::min(image.width() - 1, int((centreX + radius) * sceneScale) + 1);
@@ -172,6 +177,7 @@ void paintEnvelope(QImage& image, const BalloonSkin& skin, bool back) {
             p.cellHeight = skin.bandHeight;
             p.y = arc / skin.bandHeight;
             p.v = v;
+            p.pixel = pixel;
             Rgb base = envelopeColour(skin, p);
 
             const Vec3 normal = normalised({s, -slope, c});
@@ -185,7 +191,7 @@ void paintEnvelope(QImage& image, const BalloonSkin& skin, bool back) {
             if (!back) {
                 const float distance = plateDistance(plate, s, y);
                 if (distance > -1) {
-                    base = plateColour(skin, distance, base);
+                    base = plateColour(skin, distance, base, pixel);
                     onPlate = distance > 6;
                 }
             }
@@ -194,7 +200,7 @@ void paintEnvelope(QImage& image, const BalloonSkin& skin, bool back) {
 
             // Seams between gores, narrowing with the view's foreshortening.
             const float seamDistance = std::min(gore, 1 - gore) * p.cellWidth * c;
-            const float seam = smoothstep(0.9f, 0.2f, seamDistance) * (onPlate ? 0.3f : 1.0f);
+            const float seam = edgeStep(0.9f, 0.2f, seamDistance, pixel) * (onPlate ? 0.3f : 1.0f);
             brightness *= 1 - 0.2f * seam;
             brightness *= 1 - 0.16f * smoothstep(0.72f, 1.0f, v);
             if (back)
@@ -206,7 +212,7 @@ void paintEnvelope(QImage& image, const BalloonSkin& skin, bool back) {
             // Sky bounce along the rim, then a thin darker outline keeps the shape crisp on
             // both light and dark skies.
             colour = colour + hex(0x9CC4EA) * (0.12f * std::pow(1 - c, 3.0f));
-            colour = mix(colour, darker(base, 0.55f), smoothstep(1.6f, 0.4f, edge) * 0.8f);
+            colour = mix(colour, darker(base, 0.55f), edgeStep(1.6f, 0.4f, edge, pixel) * 0.8f);
             line[column] = premultiplied(colour, coverage);
         }
     }
@@ -404,13 +410,31 @@ void paintSandbags(QPainter& p) {
 
 namespace BalloonPainter {
 
-QImage paint(const BalloonSkin& skin, bool back) {
-    QImage big(imageSize * supersample, QImage::Format_ARGB32_Premultiplied);
+QSize scaledSize(double scale) {
+    return QSize(int(std::lround(imageSize.width() * scale)),
+                 int(std::lround(imageSize.height() * scale)));
+}
+
+QImage paint(const BalloonSkin& skin, bool back, double scale) {
+    return paint(skin, back, scale, 0, scaledSize(scale).height());
+}
+
+QImage paint(const BalloonSkin& skin, bool back, double scale, int firstRow, int rowCount) {
+    const QSize whole = scaledSize(scale);
+    firstRow = std::clamp(firstRow, 0, whole.height());
+    const QSize size(whole.width(), std::clamp(rowCount, 0, whole.height() - firstRow));
+    if (size.isEmpty())
+        return QImage();
+    QImage big(size * supersample, QImage::Format_ARGB32_Premultiplied);
+    if (big.isNull())
+        return QImage();
     big.fill(Qt::transparent);
+    const int topRow = firstRow * supersample;
     {
         QPainter p(&big);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(supersample, supersample);
+        p.translate(0, -topRow);
+        p.scale(supersample * scale, supersample * scale);
         paintRopes(p, true);
         paintBurner(p);
         paintRopes(p, false);
@@ -421,14 +445,15 @@ QImage paint(const BalloonSkin& skin, bool back) {
         else
             paintGarland(p, skin);
     }
-    paintEnvelope(big, skin, back);
+    paintEnvelope(big, topRow, skin, back, float(scale));
     {
         QPainter p(&big);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(supersample, supersample);
+        p.translate(0, -topRow);
+        p.scale(supersample * scale, supersample * scale);
         paintSkirt(p, skin);
     }
-    return big.scaled(imageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return big.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace BalloonPainter

@@ -32,6 +32,16 @@ inline float smoothstep(float edge0, float edge1, float x) {
     return t * t * (3 - 2 * t);
 }
 
+// A smoothstep that softens an edge as much, in output pixels, at every size: painted larger,
+// so that one output pixel is `pixel` of the catalogue's (below 1), it narrows around its middle.
+inline float edgeStep(float edge0, float edge1, float x, float pixel) {
+    if (pixel == 1)
+        return smoothstep(edge0, edge1, x);
+    const float middle = (edge0 + edge1) / 2;
+    const float half = (edge1 - edge0) / 2 * pixel;
+    return smoothstep(middle - half, middle + half, x);
+}
+
 inline Rgb mix(Rgb a, Rgb b, float t) {
     return a * (1 - t) + b * t;
 }

@@ -29,9 +29,10 @@ float cellRadius(const Cell& c) {
     return std::min(c.halfWidth, c.halfHeight);
 }
 
-// Distance-like coverage with a soft one-pixel edge (the image is rendered supersampled).
-float inside(float signedDistance) {
-    return smoothstep(0.6f, -0.6f, signedDistance);
+// Distance-like coverage with a soft edge one output pixel wide at every size (the image is
+// rendered supersampled).
+float inside(float signedDistance, const EnvelopePoint& p) {
+    return smoothstep(0.6f * p.pixel, -0.6f * p.pixel, signedDistance);
 }
 
 // Five-pointed star with its tip up; returns a signed distance approximation.
@@ -75,7 +76,7 @@ Rgb bands(const BalloonSkin& s, const EnvelopePoint& p) {
     const int row = int(std::floor(p.y));
     Rgb c = row < 1 ? s.colours[0] : pick(s, row);
     const float edge = std::fabs(fract(p.y) - 0.5f) * 2; // 1 at row boundaries
-    c = blend(c, hex(0xFFFFFF), 0.55f * smoothstep(0.9f, 0.96f, edge));
+    c = blend(c, hex(0xFFFFFF), 0.55f * edgeStep(0.9f, 0.96f, edge, p.pixel));
     return c;
 }
 
@@ -89,18 +90,18 @@ Rgb stars(const BalloonSkin& s, const EnvelopePoint& p) {
     Rgb c = mix(s.colours[0], lighter(s.colours[0], 0.25f), clamp01(1 - p.v * 1.5f));
     if (p.v < 0.09f)
         return s.colours[1];
-    c = blend(c, s.colours[1], inside((0.105f - p.v) * 600));
+    c = blend(c, s.colours[1], inside((0.105f - p.v) * 600, p));
     const Cell cell = cellAt(p, 0.5f);
     if (cell.j < 1)
         return c;
     const float d = starDistance(cell.dx, cell.dy, cellRadius(cell) * 0.72f);
-    return blend(c, pick(s, 2 + (cell.i + cell.j) % 2), inside(d));
+    return blend(c, pick(s, 2 + (cell.i + cell.j) % 2), inside(d, p));
 }
 
 Rgb dots(const BalloonSkin& s, const EnvelopePoint& p) {
     const Cell cell = cellAt(p, 0.5f);
     const float d = std::hypot(cell.dx, cell.dy) - cellRadius(cell) * 0.52f;
-    return blend(s.colours[0], pick(s, 1 + (cell.j & 1)), inside(d));
+    return blend(s.colours[0], pick(s, 1 + (cell.j & 1)), inside(d, p));
 }
 
 Rgb checker(const BalloonSkin& s, const EnvelopePoint& p) {
@@ -110,7 +111,7 @@ Rgb checker(const BalloonSkin& s, const EnvelopePoint& p) {
     const float ex = std::fabs(fract(p.x) - 0.5f) * p.cellWidth;
     const float ey = std::fabs(fract(p.y) - 0.5f) * p.cellHeight;
     const float distance = std::min(p.cellWidth / 2 - ex, p.cellHeight / 2 - ey);
-    return blend(c, s.colours[2], inside(distance - 2.2f));
+    return blend(c, s.colours[2], inside(distance - 2.2f, p));
 }
 
 Rgb quilt(const BalloonSkin& s, const EnvelopePoint& p) {
@@ -126,15 +127,15 @@ Rgb quilt(const BalloonSkin& s, const EnvelopePoint& p) {
     // Dashed stitching just inside each patch.
     const float along = std::fabs(cell.dx) > cell.halfWidth - 4 ? cell.dy : cell.dx;
     const float dash = fract(along / 7.0f) < 0.55f ? 1.0f : 0.0f;
-    c = blend(c, lighter(c, 0.6f), dash * inside(std::fabs(edge - 4.0f) - 0.9f));
-    return blend(c, darker(c, 0.3f), inside(edge - 1.2f));
+    c = blend(c, lighter(c, 0.6f), dash * inside(std::fabs(edge - 4.0f) - 0.9f, p));
+    return blend(c, darker(c, 0.3f), inside(edge - 1.2f, p));
 }
 
 Rgb twoTone(const BalloonSkin& s, const EnvelopePoint& p) {
     const float divide = 0.56f + 0.035f * std::sin(p.x * 2 * pi / 2.0f);
     const float t = (p.v - divide) * 600; // about pixels
     Rgb c = t < 0 ? s.colours[0] : s.colours[1];
-    c = blend(c, s.colours[2], inside(std::fabs(t) - 7.0f));
+    c = blend(c, s.colours[2], inside(std::fabs(t) - 7.0f, p));
     return c;
 }
 
@@ -155,7 +156,7 @@ Rgb harlequin(const BalloonSkin& s, const EnvelopePoint& p) {
         c = s.colours[2];
     const float ea = std::min(fract(a), 1 - fract(a)), eb = std::min(fract(b), 1 - fract(b));
     const float distance = std::min(ea, eb) * std::min(p.cellWidth, p.cellHeight) * 0.7f;
-    return blend(c, darker(c, 0.18f), inside(distance - 1.0f));
+    return blend(c, darker(c, 0.18f), inside(distance - 1.0f, p));
 }
 
 Rgb hearts(const BalloonSkin& s, const EnvelopePoint& p) {
@@ -164,17 +165,17 @@ Rgb hearts(const BalloonSkin& s, const EnvelopePoint& p) {
     if (cell.j < 1)
         return blend(s.colours[1], c, smoothstep(0.75f, 0.95f, fract(p.y)));
     const float d = heartDistance(cell.dx, cell.dy, cellRadius(cell) * 1.2f);
-    return blend(c, (cell.j % 3 == 0) ? s.colours[2] : s.colours[1], inside(d));
+    return blend(c, (cell.j % 3 == 0) ? s.colours[2] : s.colours[1], inside(d, p));
 }
 
 Rgb sunburst(const BalloonSkin& s, const EnvelopePoint& p) {
     const float scallop = 0.5f - 0.05f * std::fabs(std::sin(p.x * pi));
     const float t = (p.v - scallop) * 600;
     if (p.v < 0.1f)
-        return blend(s.colours[0], s.colours[3], inside((0.1f - p.v) * 600 - 20));
+        return blend(s.colours[0], s.colours[3], inside((0.1f - p.v) * 600 - 20, p));
     Rgb c = (int(std::floor(p.x)) & 1) ? s.colours[1] : s.colours[0];
-    c = blend(c, s.colours[2], smoothstep(-0.6f, 0.6f, t));
-    c = blend(c, s.colours[3], inside(std::fabs(t - 12) - 4.0f));
+    c = blend(c, s.colours[2], smoothstep(-0.6f * p.pixel, 0.6f * p.pixel, t));
+    c = blend(c, s.colours[3], inside(std::fabs(t - 12) - 4.0f, p));
     return c;
 }
 
@@ -200,13 +201,13 @@ Rgb scales(const BalloonSkin& s, const EnvelopePoint& p) {
         if (dy < 0)
             continue;
         const float d = std::hypot(dx, dy) - radius;
-        if (d > 0.6f)
+        if (d > 0.6f * p.pixel)
             continue;
         const int i = floorMod(int(std::floor(x)), s.gores);
         const bool accent = random01(i, j, s.seed) < 0.1f;
         Rgb c = accent ? s.colours[2] : ((j & 1) ? s.colours[0] : s.colours[1]);
         c = blend(c, lighter(c, 0.22f), clamp01(1 - dy / radius) * 0.7f);
-        c = blend(c, darker(c, 0.3f), inside(-d - 2.0f));
+        c = blend(c, darker(c, 0.3f), inside(-d - 2.0f, p));
         return c;
     }
     return s.colours[1];
@@ -224,12 +225,13 @@ Rgb candy(const BalloonSkin& s, const EnvelopePoint& p) {
 Rgb crown(const BalloonSkin& s, const EnvelopePoint& p) {
     const float capEdge = 0.2f + 0.035f * std::cos(p.x * 2 * pi);
     if (p.v < capEdge)
-        return blend(s.colours[0], s.colours[2], inside(std::fabs((p.v - capEdge) * 600 + 7) - 3));
+        return blend(s.colours[0], s.colours[2],
+                     inside(std::fabs((p.v - capEdge) * 600 + 7) - 3, p));
     Rgb c = (int(std::floor(p.x)) & 1) ? s.colours[2] : s.colours[1];
     const float skirt = (p.v - 0.8f) * 600;
-    c = blend(c, s.colours[3], smoothstep(-0.6f, 0.6f, skirt));
-    c = blend(c, s.colours[2], inside(std::fabs(skirt - 8) - 3.0f));
-    return blend(c, s.colours[2], inside(std::fabs((p.v - capEdge) * 600 + 7) - 3));
+    c = blend(c, s.colours[3], smoothstep(-0.6f * p.pixel, 0.6f * p.pixel, skirt));
+    c = blend(c, s.colours[2], inside(std::fabs(skirt - 8) - 3.0f, p));
+    return blend(c, s.colours[2], inside(std::fabs((p.v - capEdge) * 600 + 7) - 3, p));
 }
 
 Rgb flowers(const BalloonSkin& s, const EnvelopePoint& p) {
@@ -240,8 +242,8 @@ Rgb flowers(const BalloonSkin& s, const EnvelopePoint& p) {
     const float r = std::hypot(cell.dx, cell.dy);
     const float a = std::atan2(cell.dy, cell.dx) + float(cell.i) * 0.7f;
     const float petals = cellRadius(cell) * 0.78f * (0.55f + 0.45f * std::fabs(std::cos(2.5f * a)));
-    c = blend(c, s.colours[1], inside(r - petals));
-    return blend(c, s.colours[2], inside(r - cellRadius(cell) * 0.2f));
+    c = blend(c, s.colours[1], inside(r - petals, p));
+    return blend(c, s.colours[2], inside(r - cellRadius(cell) * 0.2f, p));
 }
 
 Rgb argyle(const BalloonSkin& s, const EnvelopePoint& p) {
@@ -253,7 +255,7 @@ Rgb argyle(const BalloonSkin& s, const EnvelopePoint& p) {
     const float scale = std::min(p.cellWidth, p.cellHeight) * 0.7f;
     const float line = std::min(la, lb) * scale;
     const float dash = fract((a + b) * 3.0f) < 0.6f ? 1.0f : 0.0f;
-    return blend(c, s.colours[2], dash * inside(line - 1.3f));
+    return blend(c, s.colours[2], dash * inside(line - 1.3f, p));
 }
 
 Rgb clouds(const BalloonSkin& s, const EnvelopePoint& p) {
@@ -270,7 +272,7 @@ Rgb clouds(const BalloonSkin& s, const EnvelopePoint& p) {
     d = std::max(d, y - r * 0.32f); // flat bottom
     const Rgb cloud = blend(s.colours[1], mix(s.colours[1], s.colours[0], 0.25f),
                             smoothstep(-r * 0.4f, r * 0.3f, y));
-    return blend(c, cloud, inside(d));
+    return blend(c, cloud, inside(d, p));
 }
 
 Rgb bunting(const BalloonSkin& s, const EnvelopePoint& p) {
@@ -287,8 +289,8 @@ Rgb bunting(const BalloonSkin& s, const EnvelopePoint& p) {
     const float halfWidth = p.cellWidth * 0.44f * (1 - t / 0.92f);
     const float d = std::max(std::fabs(dx) - halfWidth, -t * p.cellHeight) * 0.7f;
     const int i = int(std::floor(x));
-    c = blend(c, pick(s, 1 + floorMod(i + j, int(s.colours.size()) - 1)), inside(d));
-    return blend(c, hex(0x7E5A3C), inside(std::fabs(t * p.cellHeight) - 1.2f));
+    c = blend(c, pick(s, 1 + floorMod(i + j, int(s.colours.size()) - 1)), inside(d, p));
+    return blend(c, hex(0x7E5A3C), inside(std::fabs(t * p.cellHeight) - 1.2f, p));
 }
 
 Rgb honeycomb(const BalloonSkin& s, const EnvelopePoint& p) {
@@ -322,7 +324,7 @@ Rgb honeycomb(const BalloonSkin& s, const EnvelopePoint& p) {
     const bool accent = random01(floorMod(bi, s.gores), bj, s.seed) < 0.3f;
     Rgb c = accent ? s.colours[1] : s.colours[0];
     c = blend(c, lighter(c, 0.3f), clamp01(1 - best) * 0.5f);
-    return blend(c, s.colours[2], smoothstep(0.84f, 0.9f, best));
+    return blend(c, s.colours[2], edgeStep(0.84f, 0.9f, best, p.pixel));
 }
 
 Rgb sunsetGores(const BalloonSkin& s, const EnvelopePoint& p) {
@@ -353,7 +355,7 @@ Rgb confetti(const BalloonSkin& s, const EnvelopePoint& p) {
         const float v = -x * std::sin(angle) + y * std::cos(angle);
         d = std::max(std::fabs(u) - r * 0.55f, std::fabs(v) - r * 0.2f);
     }
-    return blend(c, pick(s, colour), inside(d));
+    return blend(c, pick(s, colour), inside(d, p));
 }
 
 } // namespace
