@@ -1,8 +1,11 @@
 #include "AppStore/SaveFileWriter.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 SaveFileWriter::SaveFileWriter(const QString& path)
@@ -62,6 +65,15 @@ bool SaveFileWriter::commit() {
         return true;
     m_error = m_file.errorString();
     return false;
+}
+
+void SaveFileWriter::flushFolder(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 void SaveFileWriter::cancel() {

@@ -23,17 +23,6 @@ bool isDirectory(const QByteArray& nativePath) {
     return ::stat(nativePath.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Best effort: the new file is in place already, a failed flush of the folder only weakens the
-// guarantee after a power cut, so it is not reported as a failed save.
-void syncFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 bool fail(QString* error, const QString& reason) {
     if (error)
         *error = reason;
@@ -191,7 +180,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes,
         return false;
     }
     // The rename happened beside the file a link leads to: that folder's entry is what must last.
-    syncFolder(savedFile(path).absolutePath());
+    writer->flushFolder(savedFile(path).absolutePath());
     return true;
 }
 
