@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 
@@ -114,6 +115,38 @@ private Q_SLOTS:
         QTest::qWait(300); // the window manager restacks asynchronously
         QVERIFY2(above(listWindow, windows.windowNumber(panel)),
                  qPrintable(QStringLiteral("stacking %1").arg(QString::number(listWindow))));
+        QVERIFY(list->isVisible());
+    }
+
+    // The sheets go back above the panels only when a panel came forward: a change of the store
+    // (once a second while anything happens) must not lift them over the user's other windows.
+    void aStoreChangeLeavesTheUsersWindowsAboveTheSheets() {
+        RealSky sky;
+        QVERIFY(sky.platform.overlayWindows->compositorAvailable());
+        sky.overlay->setDesktopEnabled(true);
+        sky.editor->showList();
+        FlightEditorWindow* list = sky.editor->listWindow();
+        QVERIFY(list);
+        QVERIFY(QTest::qWaitForWindowExposed(list));
+        OverlayWindows& windows = *sky.platform.overlayWindows;
+        const std::int64_t listWindow = windows.windowNumber(*list);
+        QTRY_VERIFY(stackingOrder().contains(listWindow));
+
+        // Another program's window that stays on top, brought over the list.
+        QWidget other(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        other.setWindowTitle(QStringLiteral("another program"));
+        other.setGeometry(100, 100, 300, 200);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        other.raise();
+        const std::int64_t otherWindow = windows.windowNumber(other);
+        QTRY_VERIFY(above(otherWindow, listWindow));
+
+        QCOMPARE(sky.store->addBalloons(1), 1);
+        sky.store->setPaused(false);
+        // The overlay hears of the changes on the next turn; the window manager restacks later.
+        QTest::qWait(300);
+        QVERIFY2(above(otherWindow, listWindow), "the list was lifted over the other window");
         QVERIFY(list->isVisible());
     }
 };
