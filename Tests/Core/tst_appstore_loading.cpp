@@ -58,6 +58,8 @@ private Q_SLOTS:
     void validFileLoadsWithoutWriting();
     void refusedFileIsKeptByteForByte_data();
     void refusedFileIsKeptByteForByte();
+    void aFileUpToTheSizeLimitIsRead_data();
+    void aFileUpToTheSizeLimitIsRead();
     void directoryAtTheStatePathIsRefusedAndKept();
     void initialStateOverwritesAnExistingFile_data();
     void initialStateOverwritesAnExistingFile();
@@ -269,6 +271,32 @@ void AppStoreLoadingTest::refusedFileIsKeptByteForByte() {
     QCOMPARE(readFile(path()), bytes);
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("state.json")});
+}
+
+void AppStoreLoadingTest::aFileUpToTheSizeLimitIsRead_data() {
+    QTest::addColumn<qint64>("beyondLimit");
+    QTest::newRow("exactly the limit") << qint64(0);
+    QTest::newRow("one byte more") << qint64(1);
+}
+
+void AppStoreLoadingTest::aFileUpToTheSizeLimitIsRead() {
+    QFETCH(qint64, beyondLimit);
+    constexpr qint64 limit = 1024 * 1024;
+    const AppState saved = validState();
+    QByteArray bytes = encoded(saved);
+    // JSON allows white space after the value.
+    bytes.append(QByteArray(limit + beyondLimit - bytes.size(), ' '));
+    QVERIFY(writeFile(path(), bytes));
+
+    AppStore store(path(), std::nullopt, clock, random, {}, {}, limit);
+    if (beyondLimit == 0) {
+        QCOMPARE(store.errorMessage(), std::nullopt);
+        QCOMPARE(store.state(), saved);
+    } else {
+        QCOMPARE(store.errorMessage(), std::optional<QString>(loadFailedPrefix + path()));
+        QCOMPARE(store.state(), emptyPausedState());
+    }
+    QCOMPARE(readFile(path()), bytes);
 }
 
 void AppStoreLoadingTest::directoryAtTheStatePathIsRefusedAndKept() {

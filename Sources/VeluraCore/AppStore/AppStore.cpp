@@ -32,7 +32,7 @@ int residentCountOf(const AppState& state) {
 
 AppStore::AppStore(std::optional<QString> filePath, std::optional<AppState> initialState,
                    const Clock& clock, QRandomGenerator& random, StateFileWriter::Factory writers,
-                   Log log, QObject* parent)
+                   Log log, qint64 maxFileSize, QObject* parent)
     : QObject(parent)
     , m_state(initialState ? std::move(*initialState) : AppState::firstRun(random))
     , m_filePath(
@@ -40,7 +40,8 @@ AppStore::AppStore(std::optional<QString> filePath, std::optional<AppState> init
     , m_clock(clock)
     , m_random(random)
     , m_writers(writers ? std::move(writers) : StateFileWriter::Factory(&SaveFileWriter::create))
-    , m_log(std::move(log)) {
+    , m_log(std::move(log))
+    , m_maxFileSize(maxFileSize) {
     qRegisterMetaType<AppState>();
     qRegisterMetaType<std::optional<QString>>();
 
@@ -93,7 +94,8 @@ void AppStore::load() {
     }
     try {
         QString failure;
-        const std::optional<QByteArray> bytes = StateFileIo::readStateFile(m_filePath, &failure);
+        const std::optional<QByteArray> bytes =
+            StateFileIo::readStateFile(m_filePath, m_maxFileSize, &failure);
         if (!bytes)
             throw CorruptStateError(failure.toStdString());
         const AppState loaded = StateJson::decode(*bytes);
