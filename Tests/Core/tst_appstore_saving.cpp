@@ -122,6 +122,8 @@ private Q_SLOTS:
     void theFileReachesTheDiskBeforeItsRenameAndTheFolderAfter();
     void failedStepKeepsTheFileAndSaysWhy_data();
     void failedStepKeepsTheFileAndSaysWhy();
+    void aStateTheReaderWouldRefuseIsNotSaved_data();
+    void aStateTheReaderWouldRefuseIsNotSaved();
     void failedFirstWriteLeavesNoFile_data();
     void failedFirstWriteLeavesNoFile();
     void folderFailureGivesTheSystemsReason_data();
@@ -238,6 +240,52 @@ void AppStoreSavingTest::failedStepKeepsTheFileAndSaysWhy() {
     QCOMPARE(store.addBalloons(3), 3);
     QCOMPARE(store.errorMessage(), std::nullopt);
     QCOMPARE(fileState(file()), store.state());
+    QCOMPARE(folderEntries(folder()), QStringList{QStringLiteral("state.json")});
+}
+
+void AppStoreSavingTest::aStateTheReaderWouldRefuseIsNotSaved_data() {
+    QTest::addColumn<qint64>("beyondLimit");
+    QTest::newRow("exactly the limit") << qint64(0);
+    QTest::newRow("one byte more") << qint64(1);
+}
+
+void AppStoreSavingTest::aStateTheReaderWouldRefuseIsNotSaved() {
+    QFETCH(qint64, beyondLimit);
+    constexpr qint64 limit = 1024 * 1024;
+    const AppState before = smallState();
+    // The file with a long-term task of one letter added, so a longer title fills it to the byte.
+    qint64 withOneLetter = 0;
+    {
+        QTemporaryDir scratch;
+        const QString at = scratch.filePath(QStringLiteral("state.json"));
+        AppStore measuring(at, before, clock, random);
+        QVERIFY(measuring.saveLongTerm(std::nullopt, QStringLiteral("a")));
+        withOneLetter = QFileInfo(at).size();
+    }
+    AppStore store(file(), before, clock, random, {}, {}, limit);
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    const QByteArray bytes = readFile(file());
+    QSignalSpy states(&store, &AppStore::stateChanged);
+
+    const QString title(qsizetype(limit + beyondLimit - withOneLetter + 1), QLatin1Char('a'));
+    const std::optional<QUuid> saved = store.saveLongTerm(std::nullopt, title);
+    if (beyondLimit == 0) {
+        QVERIFY(saved);
+        QCOMPARE(QFileInfo(file()).size(), limit);
+        // The next start reads it back.
+        AppStore next(file(), std::nullopt, clock, random, {}, {}, limit);
+        QCOMPARE(next.errorMessage(), std::nullopt);
+        QCOMPARE(next.state(), store.state());
+        return;
+    }
+    QVERIFY(!saved);
+    QCOMPARE(store.errorMessage(),
+             std::optional<QString>(
+                 saveFailedPrefix +
+                 QStringLiteral("状态文件将超过 1 MiB 的上限，下次启动时将无法读取。")));
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(store.state(), before);
+    QCOMPARE(readFile(file()), bytes);
     QCOMPARE(folderEntries(folder()), QStringList{QStringLiteral("state.json")});
 }
 
