@@ -274,21 +274,18 @@ void AppStoreLoadingTest::refusedFileIsKeptByteForByte() {
 }
 
 void AppStoreLoadingTest::aFileUpToTheSizeLimitIsRead_data() {
-    QTest::addColumn<qint64>("beyondLimit");
-    QTest::newRow("exactly the limit") << qint64(0);
-    QTest::newRow("one byte more") << qint64(1);
+    aroundTheSizeLimit();
 }
 
 void AppStoreLoadingTest::aFileUpToTheSizeLimitIsRead() {
     QFETCH(qint64, beyondLimit);
-    constexpr qint64 limit = 1024 * 1024;
     const AppState saved = validState();
     QByteArray bytes = encoded(saved);
     // JSON allows white space after the value.
-    bytes.append(QByteArray(limit + beyondLimit - bytes.size(), ' '));
+    bytes.append(QByteArray(smallSizeLimit + beyondLimit - bytes.size(), ' '));
     QVERIFY(writeFile(path(), bytes));
 
-    AppStore store(path(), std::nullopt, clock, random, {}, {}, limit);
+    AppStore store(path(), std::nullopt, clock, random, {}, {}, smallSizeLimit);
     if (beyondLimit == 0) {
         QCOMPARE(store.errorMessage(), std::nullopt);
         QCOMPARE(store.state(), saved);

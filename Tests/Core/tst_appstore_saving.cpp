@@ -244,14 +244,11 @@ void AppStoreSavingTest::failedStepKeepsTheFileAndSaysWhy() {
 }
 
 void AppStoreSavingTest::aStateTheReaderWouldRefuseIsNotSaved_data() {
-    QTest::addColumn<qint64>("beyondLimit");
-    QTest::newRow("exactly the limit") << qint64(0);
-    QTest::newRow("one byte more") << qint64(1);
+    aroundTheSizeLimit();
 }
 
 void AppStoreSavingTest::aStateTheReaderWouldRefuseIsNotSaved() {
     QFETCH(qint64, beyondLimit);
-    constexpr qint64 limit = 1024 * 1024;
     const AppState before = smallState();
     // The file with a long-term task of one letter added, so a longer title fills it to the byte.
     qint64 withOneLetter = 0;
@@ -262,18 +259,19 @@ void AppStoreSavingTest::aStateTheReaderWouldRefuseIsNotSaved() {
         QVERIFY(measuring.saveLongTerm(std::nullopt, QStringLiteral("a")));
         withOneLetter = QFileInfo(at).size();
     }
-    AppStore store(file(), before, clock, random, {}, {}, limit);
+    AppStore store(file(), before, clock, random, {}, {}, smallSizeLimit);
     QCOMPARE(store.errorMessage(), std::nullopt);
     const QByteArray bytes = readFile(file());
     QSignalSpy states(&store, &AppStore::stateChanged);
 
-    const QString title(qsizetype(limit + beyondLimit - withOneLetter + 1), QLatin1Char('a'));
+    const QString title(qsizetype(smallSizeLimit + beyondLimit - withOneLetter + 1),
+                        QLatin1Char('a'));
     const std::optional<QUuid> saved = store.saveLongTerm(std::nullopt, title);
     if (beyondLimit == 0) {
         QVERIFY(saved);
-        QCOMPARE(QFileInfo(file()).size(), limit);
+        QCOMPARE(QFileInfo(file()).size(), smallSizeLimit);
         // The next start reads it back.
-        AppStore next(file(), std::nullopt, clock, random, {}, {}, limit);
+        AppStore next(file(), std::nullopt, clock, random, {}, {}, smallSizeLimit);
         QCOMPARE(next.errorMessage(), std::nullopt);
         QCOMPARE(next.state(), store.state());
         return;

@@ -54,6 +54,15 @@ struct RealSky : PresenterFixtures::GivenSky {
         overlay = std::make_unique<OverlayController>(*store, *editor, false, platform, clock);
         connectEditorToOverlay(*editor, *overlay);
     }
+    // Opens the list and waits until the window manager stacks it; null when it does not.
+    FlightEditorWindow* openList() {
+        editor->showList();
+        FlightEditorWindow* list = editor->listWindow();
+        if (!list || !QTest::qWaitForWindowExposed(list))
+            return nullptr;
+        const std::int64_t number = platform.overlayWindows->windowNumber(*list);
+        return QTest::qWaitFor([&] { return stackingOrder().contains(number); }) ? list : nullptr;
+    }
     ~RealSky() {
         overlay->stop();
         overlay.reset();
@@ -87,12 +96,9 @@ private Q_SLOTS:
         QVERIFY(sky.platform.overlayWindows->compositorAvailable());
         if (event != QLatin1String("floating"))
             sky.overlay->setDesktopEnabled(true);
-        sky.editor->showList();
-        FlightEditorWindow* list = sky.editor->listWindow();
+        FlightEditorWindow* list = sky.openList();
         QVERIFY(list);
-        QVERIFY(QTest::qWaitForWindowExposed(list));
         OverlayWindows& windows = *sky.platform.overlayWindows;
-        QTRY_VERIFY(stackingOrder().contains(windows.windowNumber(*list)));
 
         if (event == QLatin1String("floating")) {
             sky.overlay->setDesktopEnabled(true);
@@ -124,13 +130,10 @@ private Q_SLOTS:
         RealSky sky;
         QVERIFY(sky.platform.overlayWindows->compositorAvailable());
         sky.overlay->setDesktopEnabled(true);
-        sky.editor->showList();
-        FlightEditorWindow* list = sky.editor->listWindow();
+        FlightEditorWindow* list = sky.openList();
         QVERIFY(list);
-        QVERIFY(QTest::qWaitForWindowExposed(list));
         OverlayWindows& windows = *sky.platform.overlayWindows;
         const std::int64_t listWindow = windows.windowNumber(*list);
-        QTRY_VERIFY(stackingOrder().contains(listWindow));
 
         // Another program's window that stays on top, brought over the list.
         QWidget other(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
