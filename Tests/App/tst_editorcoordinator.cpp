@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -620,10 +622,32 @@ private Q_SLOTS:
     void theCoordinatorGoesWithItsWindowsOpen() {
         Harness h;
         h.coordinator->showList();
-        h.coordinator->showReminder(std::nullopt, std::nullopt);
         h.coordinator->showAddBalloons();
+        h.coordinator->showRemoveBalloons();
+        // Were its close to reach the coordinator, the deadline would be put away.
+        h.coordinator->showDue(h.overdue.id, Point{720, 450});
+        const QList<QPointer<FlightEditorWindow>> windows = {
+            h.coordinator->listWindow(), h.coordinator->addWindow(), h.coordinator->removeWindow(),
+            h.coordinator->editorWindow()};
+        for (const QPointer<FlightEditorWindow>& window : windows)
+            QVERIFY(window && window->isVisible());
+        QSignalSpy saves(h.store.get(), &AppStore::stateChanged);
+        QSignalSpy messages(h.store.get(), &AppStore::errorMessageChanged);
+
         h.coordinator.reset();
+        // Gone with it, not on some later turn of the event loop.
+        for (const QPointer<FlightEditorWindow>& window : windows)
+            QVERIFY(!window);
         QCoreApplication::processEvents();
+        const QWidgetList left = QApplication::topLevelWidgets();
+        QVERIFY(std::none_of(left.cbegin(), left.cend(), [](const QWidget* widget) {
+            return qobject_cast<const FlightEditorWindow*>(widget);
+        }));
+        // Nothing the windows asked on their way out reached it: no close, no change.
+        QCOMPARE(h.closes, 0);
+        QCOMPARE(saves.count(), 0);
+        QCOMPARE(messages.count(), 0);
+        QVERIFY(!h.store->item(h.overdue.id)->acknowledgedDueAt);
     }
 
     void closingTheListEmptiesItsSlot() {

@@ -285,12 +285,33 @@ private Q_SLOTS:
         QVERIFY(!sky.panel(1).ignoresMouseEvents());
     }
 
+    void pausingHidesThePanelsAndStopsTheFramesUntilItEnds_data() {
+        QTest::addColumn<QString>("meanwhile"); // what happens while paused
+        QTest::newRow("nothing") << QString();
+        // Each builds the panels anew: they must come back hidden.
+        QTest::newRow("the system wakes") << QStringLiteral("wake");
+        QTest::newRow("the screens wake") << QStringLiteral("screens wake");
+        QTest::newRow("the screens change") << QStringLiteral("screens change");
+    }
     void pausingHidesThePanelsAndStopsTheFramesUntilItEnds() {
+        QFETCH(QString, meanwhile);
         Sky sky;
         sky.turnOn();
         Q_EMIT sky.scene().selected({sky.empty.id, FlightScene::ObjectKind::body});
         sky.store->setPaused(true);
         sky.settle();
+        SystemEvents& events = *sky.platform.systemEvents;
+        if (meanwhile == QLatin1String("wake")) {
+            Q_EMIT events.willSleep();
+            Q_EMIT events.didWake();
+        } else if (meanwhile == QLatin1String("screens wake")) {
+            Q_EMIT events.screensDidSleep();
+            Q_EMIT events.screensDidWake();
+        } else if (meanwhile == QLatin1String("screens change")) {
+            Q_EMIT sky.screens->screensChanged();
+        }
+        sky.settle();
+        QCOMPARE(sky.overlay->surfaces().size(), std::size_t(1));
         QVERIFY(!sky.panel().isVisible());
         QVERIFY(sky.panel().ignoresMouseEvents());
         QVERIFY(!sky.overlay->animation());

@@ -1,11 +1,16 @@
 #include "EditorCoordinator/FlightEditorWindow.h"
 #include "FlightScene/FlightArt.h"
 #include "FlightScene/FlyingNode.h"
+#include "GlassTheme/WritingField.h"
 #include "OverlayFixtures.h"
 #include "ScheduleFixtures.h"
 #include "Scheduling/ScheduleEngine.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QInputMethodEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -351,6 +356,42 @@ private Q_SLOTS:
         sky.overlay->checkSchedule();
         QCOMPARE(sky.overlay->dueId(), std::optional<QUuid>(sky.todo.id));
         QVERIFY(sky.body(sky.carrying.id).isRecalled);
+    }
+
+    // Nothing takes the sheet someone is writing in: the due to-do waits until it is put away,
+    // and what was typed is still there.
+    void aDueToDoWaitsWhileASheetIsOpen() {
+        Sky sky;
+        sky.turnOn();
+        // Opened from the list, so no balloon is selected.
+        sky.editor->showLongTerm(std::nullopt, std::nullopt);
+        const QPointer<FlightEditorWindow> sheet = sky.editor->editorWindow();
+        QVERIFY(sheet);
+        const QPointer<WritingField> field = sheet->findChild<WritingField*>();
+        QVERIFY(field);
+        QInputMethodEvent typing;
+        typing.setCommitString(QStringLiteral("学画画"));
+        QApplication::sendEvent(field->editor(), &typing);
+        makeOverdue(sky);
+
+        for (int second = 0; second < 3; ++second) {
+            sky.clock.advance(1);
+            sky.overlay->checkSchedule();
+            for (int frames = 0; frames < 10; ++frames)
+                sky.tick(0.1);
+        }
+        QVERIFY(!sky.overlay->dueId());
+        QVERIFY(!sky.body(sky.carrying.id).isRecalled);
+        QVERIFY(!sky.editor->isShowingDue());
+        QCOMPARE(sky.editor->editorWindow(), sheet.data());
+        QVERIFY(field);
+        QCOMPARE(field->text(), QStringLiteral("学画画"));
+
+        sky.editor->closeEditor();
+        sky.clock.advance(1);
+        sky.overlay->checkSchedule();
+        QCOMPARE(sky.overlay->dueId(), std::optional<QUuid>(sky.todo.id));
+        QVERIFY(ticksUntilDueSheet(sky));
     }
 
     void aDuePresentationHoldsBackTheNextPlane() {

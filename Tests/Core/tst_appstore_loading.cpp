@@ -58,6 +58,8 @@ private Q_SLOTS:
     void validFileLoadsWithoutWriting();
     void refusedFileIsKeptByteForByte_data();
     void refusedFileIsKeptByteForByte();
+    void aFileUpToTheSizeLimitIsRead_data();
+    void aFileUpToTheSizeLimitIsRead();
     void directoryAtTheStatePathIsRefusedAndKept();
     void initialStateOverwritesAnExistingFile_data();
     void initialStateOverwritesAnExistingFile();
@@ -269,6 +271,29 @@ void AppStoreLoadingTest::refusedFileIsKeptByteForByte() {
     QCOMPARE(readFile(path()), bytes);
     QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("state.json")});
+}
+
+void AppStoreLoadingTest::aFileUpToTheSizeLimitIsRead_data() {
+    aroundTheSizeLimit();
+}
+
+void AppStoreLoadingTest::aFileUpToTheSizeLimitIsRead() {
+    QFETCH(qint64, beyondLimit);
+    const AppState saved = validState();
+    QByteArray bytes = encoded(saved);
+    // JSON allows white space after the value.
+    bytes.append(QByteArray(smallSizeLimit + beyondLimit - bytes.size(), ' '));
+    QVERIFY(writeFile(path(), bytes));
+
+    AppStore store(path(), std::nullopt, clock, random, {}, {}, smallSizeLimit);
+    if (beyondLimit == 0) {
+        QCOMPARE(store.errorMessage(), std::nullopt);
+        QCOMPARE(store.state(), saved);
+    } else {
+        QCOMPARE(store.errorMessage(), std::optional<QString>(loadFailedPrefix + path()));
+        QCOMPARE(store.state(), emptyPausedState());
+    }
+    QCOMPARE(readFile(path()), bytes);
 }
 
 void AppStoreLoadingTest::directoryAtTheStatePathIsRefusedAndKept() {

@@ -1,4 +1,5 @@
 #include "AppStore/AppStore.h"
+#include "AppStore/StateFileIo.h"
 #include "StoreFixtures.h"
 #include "Time/Clock.h"
 
@@ -216,10 +217,10 @@ void AppStoreOddFilesTest::onlyARegularFileIsRead() {
     } else if (kind == QStringLiteral("folder")) {
         QVERIFY(QDir().mkpath(file()));
     } else if (kind == QStringLiteral("huge")) {
-        // Sparse: 256 MiB and one byte that take no room on the disk.
+        // Sparse: the reader's limit and one byte, taking no room on the disk.
         QFile huge(file());
         QVERIFY(huge.open(QIODevice::WriteOnly));
-        QVERIFY(huge.resize(256 * 1024 * 1024 + 1));
+        QVERIFY(huge.resize(StateFileIo::maxStateFileSize + 1));
     } else {
         const QString node = dir->filePath(kind);
         const dev_t device = kind == QStringLiteral("zero") ? makedev(1, 5) : makedev(1, 3);

@@ -5,16 +5,21 @@
 #include "Time/Clock.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace StoreFixtures;
 using Step = FailingStateFileWriter::Step;
@@ -33,7 +38,80 @@ AppState smallState() {
         QList<BalloonSlot>{Fixtures::balloonCarrying(open, 3), Fixtures::emptyBalloon(7)},
         QList<TaskItem>{open, longTerm(QStringLiteral("学日语"))}, false);
 }
+
+// The syncs this process asks of the kernel while a test listens. The writer calls fdatasync and
+// fsync itself, which these definitions stand in for, so a flush that never reaches the disk
+// shows as a missing line; they still sync.
+QStringList* heardSyncs = nullptr;
+
+void hear(const char* call, int fd) {
+    if (!heardSyncs)
+        return;
+    QString target = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+    // The writer's temporary: unnamed until its rename (O_TMPFILE), or named with six letters.
+    static const QRegularExpression temporary(
+        QStringLiteral("/(#\\d+ \\(deleted\\)|state\\.json\\.[A-Za-z]{6})$"));
+    target.replace(temporary, QStringLiteral("/(temporary)"));
+    heardSyncs->append(QLatin1String(call) + QLatin1Char(' ') + target);
+}
+
+// The real writer, noting each step it is asked for in order, with the syncs of the flushes.
+class RecordingStateFileWriter final : public StateFileWriter {
+public:
+    RecordingStateFileWriter(const QString& path, QStringList& steps)
+        : m_real(path)
+        , m_steps(steps) {}
+
+    bool open() override {
+        m_steps.append(QStringLiteral("open"));
+        return m_real.open();
+    }
+    bool write(const QByteArray& bytes) override {
+        m_steps.append(QStringLiteral("write"));
+        return m_real.write(bytes);
+    }
+    bool flush() override {
+        bool flushed = false;
+        m_steps.append(QStringLiteral("flush") + syncsDuring([&] { flushed = m_real.flush(); }));
+        return flushed;
+    }
+    bool commit() override {
+        m_steps.append(QStringLiteral("rename"));
+        return m_real.commit();
+    }
+    void flushFolder(const QString& folder) override {
+        m_steps.append(QStringLiteral("flush folder ") + folder +
+                       syncsDuring([&] { m_real.flushFolder(folder); }));
+    }
+    void cancel() override {
+        m_steps.append(QStringLiteral("cancel"));
+        m_real.cancel();
+    }
+    QString errorString() const override { return m_real.errorString(); }
+
+private:
+    static QString syncsDuring(const std::function<void()>& step) {
+        QStringList syncs;
+        heardSyncs = &syncs;
+        step();
+        heardSyncs = nullptr;
+        return QStringLiteral(": ") + syncs.join(QStringLiteral(", "));
+    }
+
+    SaveFileWriter m_real;
+    QStringList& m_steps;
+};
 } // namespace
+
+extern "C" int fdatasync(int fd) {
+    hear("fdatasync", fd);
+    return int(::syscall(SYS_fdatasync, fd));
+}
+
+extern "C" int fsync(int fd) {
+    hear("fsync", fd);
+    return int(::syscall(SYS_fsync, fd));
+}
 
 Q_DECLARE_METATYPE(Step)
 
@@ -43,8 +121,12 @@ class AppStoreSavingTest : public QObject {
 private Q_SLOTS:
     void init();
 
+    void theFileReachesTheDiskBeforeItsRenameAndTheFolderAfter_data();
+    void theFileReachesTheDiskBeforeItsRenameAndTheFolderAfter();
     void failedStepKeepsTheFileAndSaysWhy_data();
     void failedStepKeepsTheFileAndSaysWhy();
+    void aStateTheReaderWouldRefuseIsNotSaved_data();
+    void aStateTheReaderWouldRefuseIsNotSaved();
     void failedFirstWriteLeavesNoFile_data();
     void failedFirstWriteLeavesNoFile();
     void folderFailureGivesTheSystemsReason_data();
@@ -80,6 +162,44 @@ void AppStoreSavingTest::init() {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
     failing = true;
+}
+
+void AppStoreSavingTest::theFileReachesTheDiskBeforeItsRenameAndTheFolderAfter_data() {
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("a plain state file") << false;
+    // The rename happens beside the file the link leads to: that folder's entry must last.
+    QTest::newRow("a state file that links into another folder") << true;
+}
+
+void AppStoreSavingTest::theFileReachesTheDiskBeforeItsRenameAndTheFolderAfter() {
+    QFETCH(bool, linked);
+    QString renamedIn = folder();
+    if (linked) {
+        renamedIn = dir->filePath(QStringLiteral("synced"));
+        QVERIFY(QDir().mkpath(renamedIn));
+        QVERIFY(writeFile(renamedIn + QStringLiteral("/state.json"), sentinel));
+        QVERIFY(QDir().mkpath(folder()));
+        QVERIFY(QFile::link(renamedIn + QStringLiteral("/state.json"), file()));
+    }
+    QStringList steps;
+    const StateFileWriter::Factory recording = [&steps](const QString& path) {
+        return std::make_unique<RecordingStateFileWriter>(path, steps);
+    };
+
+    const AppState state = smallState();
+    AppStore store(file(), state, clock, random, recording);
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    // Renamed before its bytes are on the disk, the file could be empty after a power cut.
+    const QStringList expected = {
+        QStringLiteral("open"),
+        QStringLiteral("write"),
+        QStringLiteral("flush: fdatasync %1/(temporary)").arg(renamedIn),
+        QStringLiteral("rename"),
+        QStringLiteral("flush folder %1: fsync %1").arg(renamedIn),
+    };
+    QCOMPARE(steps, expected);
+    QCOMPARE(fileState(file()), state);
+    QCOMPARE(QFileInfo(file()).isSymLink(), linked);
 }
 
 void AppStoreSavingTest::failedStepKeepsTheFileAndSaysWhy_data() {
@@ -126,6 +246,50 @@ void AppStoreSavingTest::failedStepKeepsTheFileAndSaysWhy() {
     QCOMPARE(store.addBalloons(3), 3);
     QCOMPARE(store.errorMessage(), std::nullopt);
     QCOMPARE(fileState(file()), store.state());
+    QCOMPARE(folderEntries(folder()), QStringList{QStringLiteral("state.json")});
+}
+
+void AppStoreSavingTest::aStateTheReaderWouldRefuseIsNotSaved_data() {
+    aroundTheSizeLimit();
+}
+
+void AppStoreSavingTest::aStateTheReaderWouldRefuseIsNotSaved() {
+    QFETCH(qint64, beyondLimit);
+    const AppState before = smallState();
+    // The file with a long-term task of one letter added, so a longer title fills it to the byte.
+    qint64 withOneLetter = 0;
+    {
+        QTemporaryDir scratch;
+        const QString at = scratch.filePath(QStringLiteral("state.json"));
+        AppStore measuring(at, before, clock, random);
+        QVERIFY(measuring.saveLongTerm(std::nullopt, QStringLiteral("a")));
+        withOneLetter = QFileInfo(at).size();
+    }
+    AppStore store(file(), before, clock, random, {}, {}, smallSizeLimit);
+    QCOMPARE(store.errorMessage(), std::nullopt);
+    const QByteArray bytes = readFile(file());
+    QSignalSpy states(&store, &AppStore::stateChanged);
+
+    const QString title(qsizetype(smallSizeLimit + beyondLimit - withOneLetter + 1),
+                        QLatin1Char('a'));
+    const std::optional<QUuid> saved = store.saveLongTerm(std::nullopt, title);
+    if (beyondLimit == 0) {
+        QVERIFY(saved);
+        QCOMPARE(QFileInfo(file()).size(), smallSizeLimit);
+        // The next start reads it back.
+        AppStore next(file(), std::nullopt, clock, random, {}, {}, smallSizeLimit);
+        QCOMPARE(next.errorMessage(), std::nullopt);
+        QCOMPARE(next.state(), store.state());
+        return;
+    }
+    QVERIFY(!saved);
+    QCOMPARE(store.errorMessage(),
+             std::optional<QString>(
+                 saveFailedPrefix +
+                 QStringLiteral("状态文件将超过 1 MiB 的上限，下次启动时将无法读取。")));
+    QCOMPARE(states.count(), 0);
+    QCOMPARE(store.state(), before);
+    QCOMPARE(readFile(file()), bytes);
     QCOMPARE(folderEntries(folder()), QStringList{QStringLiteral("state.json")});
 }
 

@@ -28,6 +28,7 @@ public:
     }
     bool flush() override { return m_failing == Step::flush ? fail() : m_real.flush(); }
     bool commit() override { return m_failing == Step::rename ? fail() : m_real.commit(); }
+    void flushFolder(const QString& folder) override { m_real.flushFolder(folder); }
     void cancel() override { m_real.cancel(); }
     QString errorString() const override { return m_failed ? m_error : m_real.errorString(); }
 

@@ -46,6 +46,17 @@ inline QByteArray encoded(const AppState& state) {
     return StateJson::encode(state).value_or(QByteArray());
 }
 
+// A size limit the store can be given instead of the real one, so that the files at its edge
+// stay small.
+constexpr qint64 smallSizeLimit = 1024 * 1024;
+
+// Rows of a file at the limit and one byte over it.
+inline void aroundTheSizeLimit() {
+    QTest::addColumn<qint64>("beyondLimit");
+    QTest::newRow("exactly the limit") << qint64(0);
+    QTest::newRow("one byte more") << qint64(1);
+}
+
 inline QList<BalloonSlot> emptyBalloons(int count, std::int64_t firstSkin = 0) {
     QList<BalloonSlot> slots;
     for (int i = 0; i < count; ++i)

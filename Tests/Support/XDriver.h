@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -35,6 +36,12 @@ inline bool waitFor(const std::function<bool()>& ready, int timeoutMs) {
         QThread::msleep(100);
     }
     return true;
+}
+
+// The X server's screen, whatever size the test's display was given.
+inline QSize screenSize() {
+    const QStringList size = run({QStringLiteral("getdisplaygeometry")}).split(QLatin1Char(' '));
+    return QSize(size.value(0).toInt(), size.value(1).toInt());
 }
 
 inline QStringList windowsNamed(const QString& pattern) {

@@ -44,15 +44,32 @@ QJsonObject freshDiagnostics(const QString& path) {
     return JsonFiles::readObject(path);
 }
 
-// The screen is 1440 × 900; the diagnostics count y upwards from its bottom.
-constexpr int screenHeight = 900;
-QPoint onScreen(double x, double y) {
-    return QPoint(int(std::lround(x)), screenHeight - int(std::lround(y)));
+// The X server's screen, asked once: the sky's geometry is read from it all the time.
+QSize screenSize() {
+    static const QSize size = XDriver::screenSize();
+    return size;
 }
 
-// The band the starter plane crosses the screen in (screen coordinates).
+// The diagnostics count y upwards from the screen's bottom.
+QPoint onScreen(double x, double y) {
+    return QPoint(int(std::lround(x)), screenSize().height() - int(std::lround(y)));
+}
+
+// The starter plane crosses between these shares of the screen's height (y upwards), its banner
+// and wake reaching this far beyond.
+constexpr double planeLowest = 0.64;
+constexpr double planeHighest = 0.77;
+constexpr int planeReach = 80;
+
+// The band the starter plane crosses the screen in (screen coordinates, y down).
+int planeBandTop() {
+    return int((1 - planeHighest) * screenSize().height()) - planeReach;
+}
+int planeBandBottom() {
+    return int((1 - planeLowest) * screenSize().height()) + planeReach;
+}
 bool inPlaneBand(QPoint at) {
-    return at.y() > 130 && at.y() < 400;
+    return at.y() > planeBandTop() && at.y() < planeBandBottom();
 }
 
 struct Body {
@@ -78,11 +95,24 @@ QList<Body> clickableBalloons(const QJsonObject& diagnostics) {
     QList<Body> balloons;
     for (const Body& body : bodies(diagnostics)) {
         if (body.kind == QLatin1String("balloon") && body.scale > 0.4 && !inPlaneBand(body.at) &&
-            QRect(120, 60, 1200, 780).contains(body.at))
+            QRect(QPoint(0, 0), screenSize()).adjusted(120, 60, -120, -60).contains(body.at))
             balloons.append(body);
     }
     std::sort(balloons.begin(), balloons.end(),
               [](const Body& a, const Body& b) { return a.scale > b.scale; });
+    return balloons;
+}
+
+// The clickable balloons of the next diagnostics that show any: the balloons roam in and out of
+// reach.
+QList<Body> nextClickableBalloons(const QString& path) {
+    QList<Body> balloons;
+    waitFor(
+        [&] {
+            balloons = clickableBalloons(freshDiagnostics(path));
+            return !balloons.isEmpty();
+        },
+        8000);
     return balloons;
 }
 
@@ -194,7 +224,7 @@ private Q_SLOTS:
         QVERIFY(!hearsMoves(false, -10));
         QVERIFY(hearsMoves(true, 10));
         monitors.setGlobalMonitoring(false);
-        QCOMPARE(platform.pointer->location(), (Point{720, double(screenHeight - 520)}));
+        QCOMPARE(platform.pointer->location(), (Point{720, double(screenSize().height() - 520)}));
         run({QStringLiteral("mousedown"), QStringLiteral("1")});
         QTRY_VERIFY(platform.pointer->pressedMouseButtons() & Pointer::leftButton);
         run({QStringLiteral("mouseup"), QStringLiteral("1")});
@@ -205,7 +235,11 @@ private Q_SLOTS:
         startSky();
         const QJsonObject diagnostics = freshDiagnostics(diagnosticsPath());
         QCOMPARE(diagnostics.value("screens").toArray().size(), 1);
-        const QPoint at = emptySky(diagnostics, QRect(120, 420, 1100, 380));
+        // Below the plane's band, clear of the screen's edges.
+        const QSize size = screenSize();
+        const QPoint at =
+            emptySky(diagnostics, QRect(QPoint(120, planeBandBottom() + 20),
+                                        QPoint(size.width() - 220, size.height() - 100)));
         moveTo(at);
         QThread::msleep(300);
         const int before = xevPresses();
@@ -226,7 +260,7 @@ private Q_SLOTS:
         const int before = xevPresses();
         QString sheet;
         for (int attempt = 0; attempt < 4 && sheet.isEmpty(); ++attempt) {
-            const QList<Body> balloons = clickableBalloons(freshDiagnostics(diagnosticsPath()));
+            const QList<Body> balloons = nextClickableBalloons(diagnosticsPath());
             QVERIFY(!balloons.isEmpty());
             moveTo(balloons.first().at);
             QVERIFY2(panelTakesClickAt(balloons.first().at),
@@ -253,11 +287,13 @@ private Q_SLOTS:
 
     void aDraggedBalloonFollowsThePointer() {
         startSky();
-        const QList<Body> balloons = clickableBalloons(freshDiagnostics(diagnosticsPath()));
+        const QList<Body> balloons = nextClickableBalloons(diagnosticsPath());
         QVERIFY(!balloons.isEmpty());
         const Body balloon = balloons.first();
         // Towards the middle of the screen, so the screen's edges do not stop it.
-        const QPoint step(balloon.at.x() < 720 ? 15 : -15, balloon.at.y() < 450 ? 8 : -8);
+        const QPoint middle = QRect(QPoint(0, 0), screenSize()).center();
+        const QPoint step(balloon.at.x() < middle.x() ? 15 : -15,
+                          balloon.at.y() < middle.y() ? 8 : -8);
         moveTo(balloon.at);
         QVERIFY2(panelTakesClickAt(balloon.at), "the sky did not take the pointer over a balloon");
         run({QStringLiteral("mousedown"), QStringLiteral("1")});
@@ -306,9 +342,11 @@ private:
         QVERIFY(waitFor([&] { return platform.overlayWindows->compositorAvailable(); }, 5000));
 
         xev.setStandardOutputFile(xevLog());
-        xev.start(QStringLiteral("xev"),
-                  {QStringLiteral("-geometry"), QStringLiteral("1300x840+60+20"),
-                   QStringLiteral("-event"), QStringLiteral("button")});
+        const QSize screen = screenSize();
+        const QString geometry =
+            QStringLiteral("%1x%2+60+20").arg(screen.width() - 140).arg(screen.height() - 60);
+        xev.start(QStringLiteral("xev"), {QStringLiteral("-geometry"), geometry,
+                                          QStringLiteral("-event"), QStringLiteral("button")});
         QVERIFY(xev.waitForStarted());
         QVERIFY(waitFor([] { return !windowsNamed(QStringLiteral("^Event Tester$")).isEmpty(); },
                         5000));

@@ -206,9 +206,13 @@ private Q_SLOTS:
              QStringLiteral("Buy oat")});
 
         // Dragged by its header strip, through the window manager; the text keeps the keyboard.
+        // Towards the middle of the screen, so that its edges never stop the sheet.
         const Geometry opened = geometryOf(sheet);
         const QPoint grip(opened.x + opened.width / 2, opened.y + 12);
-        const QPoint dropped = grip + QPoint(-150, -100);
+        const QPoint middle = QRect(QPoint(0, 0), XDriver::screenSize()).center();
+        const QPoint by(opened.x + opened.width / 2 < middle.x() ? 150 : -150,
+                        opened.y + opened.height / 2 < middle.y() ? 100 : -100);
+        const QPoint dropped = grip + by;
         run({QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
              QStringLiteral("mousedown"), QStringLiteral("1")});
         for (int step = 1; step <= 5; ++step) {
@@ -221,7 +225,7 @@ private Q_SLOTS:
         QVERIFY2(waitFor(
                      [&] {
                          const Geometry moved = geometryOf(sheet);
-                         return moved.x == opened.x - 150 && moved.y == opened.y - 100;
+                         return moved.x == opened.x + by.x() && moved.y == opened.y + by.y();
                      },
                      3000),
                  "the sheet did not follow its header strip");

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -28,9 +30,20 @@ using XDriver::waitFor;
 namespace {
 constexpr int waitMs = 3000;
 const QString logind = QStringLiteral("org.freedesktop.login1");
-// Long enough for the starter plane to cross the screen first (about 16 s on 1440 points), so the
-// plane seen afterwards can only be the reminder's.
-constexpr qint64 leadSeconds = 22;
+// The starter plane crosses the screen from this far beyond one side to as far beyond the other,
+// at this speed, and takes at least the shortest crossing's time.
+constexpr double offscreenRun = 300;
+constexpr double crossingSpeed = 125;
+constexpr double shortestCrossing = 14;
+// What the harness may take to start and the diagnostics to follow, on a loaded machine.
+constexpr int startingMs = 8000;
+constexpr int lateMs = 5000;
+// The reminder's time comes this long after the starter plane's crossing would end.
+constexpr qint64 marginSeconds = 6;
+
+double crossingSeconds(int width) {
+    return std::max((width + 2 * offscreenRun) / crossingSpeed, shortestCrossing);
+}
 
 // Reminder times are whole minutes of the local clock. A zone this many seconds east of UTC puts
 // the start of a local minute exactly at `instant` (Unix seconds); the harness runs in it.
@@ -103,6 +116,12 @@ private Q_SLOTS:
     }
 
     void aReminderFliesAtItsTimeAndIsRecorded() {
+        const int width = XDriver::screenSize().width();
+        QVERIFY(width > 0);
+        const double crossing = crossingSeconds(width);
+        // The starter plane crosses first, so the plane seen afterwards can only be the
+        // reminder's.
+        const qint64 leadSeconds = qint64(std::ceil(crossing)) + marginSeconds;
         const qint64 fireAt = QDateTime::currentSecsSinceEpoch() + leadSeconds;
         reminder = Fixtures::todo(QStringLiteral("喝口水"));
         reminder.kind = ItemKind::reminder;
@@ -132,8 +151,9 @@ private Q_SLOTS:
                        QStringLiteral("--diagnostics"), diagnosticsPath()});
         QVERIFY(harness.waitForStarted());
 
-        QVERIFY(waitFor([&] { return planeFlying(); }, 8000)); // the starter plane
-        QVERIFY(waitFor([&] { return !planeFlying(); }, 20000));
+        QVERIFY(waitFor([&] { return planeFlying(); }, startingMs)); // the starter plane
+        QVERIFY2(waitFor([&] { return !planeFlying(); }, int(crossing * 1000) + lateMs),
+                 qPrintable(QStringLiteral("no landing on a screen %1 wide").arg(width)));
         QVERIFY(!lastReminderAt(statePath(), reminder.id));
 
         const auto fired = [&] { return lastReminderAt(statePath(), reminder.id).has_value(); };

@@ -181,12 +181,20 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(qa(QStringLiteral("first/state.json.lock"))));
     }
 
+    void theHotKeyTakesDesktopFloatingOff_data() {
+        QTest::addColumn<QString>("lockKey"); // on while the keys are pressed; empty = none
+        QTest::newRow("no lock key") << QString();
+        // The server tells the lock keys apart from the combination: each needs its own grab.
+        QTest::newRow("Caps Lock on") << QStringLiteral("Caps_Lock");
+        QTest::newRow("Num Lock on") << QStringLiteral("Num_Lock");
+    }
     void theHotKeyTakesDesktopFloatingOff() {
+        QFETCH(QString, lockKey);
         // The first Nubiro is gone, and with it its hold on the keys.
-        const QString path = qa(QStringLiteral("out/desktop.json"));
+        const QString name = QStringLiteral("desktop") + lockKey;
+        const QString path = qa(QStringLiteral("out/%1.json").arg(name));
         auto desktop =
-            startSeeded(QStringLiteral("desktop"),
-                        {QStringLiteral("--desktop"), QStringLiteral("--diagnostics"), path});
+            startSeeded(name, {QStringLiteral("--desktop"), QStringLiteral("--diagnostics"), path});
         QVERIFY(desktop->waitForStarted());
         QVERIFY2(waitFor(
                      [&] {
@@ -201,9 +209,13 @@ private Q_SLOTS:
         QVERIFY(previewOf(*desktop).isEmpty());
 
         // From no window of Nubiro's: the keys are grabbed on the root window.
+        if (!lockKey.isEmpty())
+            run({QStringLiteral("key"), lockKey});
         run({QStringLiteral("key"), QStringLiteral("ctrl+alt+super+h")});
-        QVERIFY2(waitFor([&] { return panelsOf(*desktop).isEmpty(); }, 5000),
-                 "the panels stayed on the desktop");
+        const bool taken = waitFor([&] { return panelsOf(*desktop).isEmpty(); }, 5000);
+        if (!lockKey.isEmpty())
+            run({QStringLiteral("key"), lockKey}); // off again, whatever happened
+        QVERIFY2(taken, "the panels stayed on the desktop");
         // The next diagnostics come from the hidden preview, which has no screens of its own.
         QVERIFY(waitFor(
             [&] {

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <memory>
@@ -69,6 +70,15 @@ struct RealSky : PresenterFixtures::GivenSky {
                                                      *platform.spaces, clock);
         overlay = std::make_unique<OverlayController>(*store, *editor, false, platform, clock);
         connectEditorToOverlay(*editor, *overlay);
+    }
+    // Opens the list and waits until the window manager stacks it; null when it does not.
+    FlightEditorWindow* openList() {
+        editor->showList();
+        FlightEditorWindow* list = editor->listWindow();
+        if (!list || !QTest::qWaitForWindowExposed(list))
+            return nullptr;
+        const std::int64_t number = platform.overlayWindows->windowNumber(*list);
+        return QTest::qWaitFor([&] { return stackingOrder().contains(number); }) ? list : nullptr;
     }
     ~RealSky() {
         overlay->stop();
@@ -158,12 +168,9 @@ private Q_SLOTS:
         QVERIFY(sky.platform.overlayWindows->compositorAvailable());
         if (event != QLatin1String("floating"))
             sky.overlay->setDesktopEnabled(true);
-        sky.editor->showList();
-        FlightEditorWindow* list = sky.editor->listWindow();
+        FlightEditorWindow* list = sky.openList();
         QVERIFY(list);
-        QVERIFY(QTest::qWaitForWindowExposed(list));
         OverlayWindows& windows = *sky.platform.overlayWindows;
-        QTRY_VERIFY(stackingOrder().contains(windows.windowNumber(*list)));
 
         if (event == QLatin1String("floating")) {
             sky.overlay->setDesktopEnabled(true);
@@ -308,6 +315,35 @@ private Q_SLOTS:
                                       ? static_cast<QWidget*>(sky.editor->editorWindow())
                                       : &typing.window;
         QTRY_COMPARE(focusWindow(), std::int64_t(keyboard->winId()));
+    }
+
+    // The sheets go back above the panels only when a panel came forward: a change of the store
+    // (once a second while anything happens) must not lift them over the user's other windows.
+    void aStoreChangeLeavesTheUsersWindowsAboveTheSheets() {
+        RealSky sky;
+        QVERIFY(sky.platform.overlayWindows->compositorAvailable());
+        sky.overlay->setDesktopEnabled(true);
+        FlightEditorWindow* list = sky.openList();
+        QVERIFY(list);
+        OverlayWindows& windows = *sky.platform.overlayWindows;
+        const std::int64_t listWindow = windows.windowNumber(*list);
+
+        // Another program's window that stays on top, brought over the list.
+        QWidget other(nullptr, Qt::Window | Qt::WindowStaysOnTopHint);
+        other.setWindowTitle(QStringLiteral("another program"));
+        other.setGeometry(100, 100, 300, 200);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        other.raise();
+        const std::int64_t otherWindow = windows.windowNumber(other);
+        QTRY_VERIFY(above(otherWindow, listWindow));
+
+        QCOMPARE(sky.store->addBalloons(1), 1);
+        sky.store->setPaused(false);
+        // The overlay hears of the changes on the next turn; the window manager restacks later.
+        QTest::qWait(300);
+        QVERIFY2(above(otherWindow, listWindow), "the list was lifted over the other window");
+        QVERIFY(list->isVisible());
     }
 };
 

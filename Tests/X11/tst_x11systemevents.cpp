@@ -85,9 +85,12 @@ private Q_SLOTS:
         QScreen* screen = QGuiApplication::primaryScreen();
         QVERIFY(screen);
         QSignalSpy available(screen, &QScreen::availableGeometryChanged);
+        // A panel of 40 pixels at the bottom of whatever screen the display has.
+        const QSize size = screen->geometry().size();
+        const int height = size.height() - 40;
         QStringList area;
         for (int desktop = 0; desktop < 4; ++desktop)
-            area << QStringLiteral("0, 0, 1440, 860");
+            area << QStringLiteral("0, 0, %1, %2").arg(size.width()).arg(height);
         const ToolRun set =
             run(QStringLiteral("xprop"),
                 {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_NET_WORKAREA"),
@@ -95,7 +98,7 @@ private Q_SLOTS:
                  area.join(QStringLiteral(", "))});
         QVERIFY(set.finished && set.exitCode == 0);
         QVERIFY(available.wait(waitMs));
-        QCOMPARE(screen->availableGeometry().height(), 860);
+        QCOMPARE(screen->availableGeometry().height(), height);
     }
 
     void theScreenSaverPutsTheScreensToSleepAndWakesThem() {

@@ -21,6 +21,13 @@ const QString loadFailedMessage = QStringLiteral("无法读取已保存的事项
 const QString savingSuspendedMessage = QStringLiteral("原数据无法读取，已暂停保存以保留原文件。");
 const QString saveFailedMessage = QStringLiteral("保存失败，本次更改尚未保存：");
 
+// Why a state the next start would refuse to read is not saved.
+QString tooLargeReason(qint64 limit) {
+    constexpr double mebibyte = 1024.0 * 1024.0;
+    return QStringLiteral("状态文件将超过 %1 MiB 的上限，下次启动时将无法读取。")
+        .arg(QString::number(double(limit) / mebibyte));
+}
+
 int residentCountOf(const AppState& state) {
     const auto openLongTerm =
         std::count_if(state.items.cbegin(), state.items.cend(), [](const TaskItem& item) {
@@ -32,7 +39,7 @@ int residentCountOf(const AppState& state) {
 
 AppStore::AppStore(std::optional<QString> filePath, std::optional<AppState> initialState,
                    const Clock& clock, QRandomGenerator& random, StateFileWriter::Factory writers,
-                   Log log, QObject* parent)
+                   Log log, qint64 maxFileSize, QObject* parent)
     : QObject(parent)
     , m_state(initialState ? std::move(*initialState) : AppState::firstRun(random))
     , m_filePath(
@@ -40,7 +47,8 @@ AppStore::AppStore(std::optional<QString> filePath, std::optional<AppState> init
     , m_clock(clock)
     , m_random(random)
     , m_writers(writers ? std::move(writers) : StateFileWriter::Factory(&SaveFileWriter::create))
-    , m_log(std::move(log)) {
+    , m_log(std::move(log))
+    , m_maxFileSize(maxFileSize) {
     qRegisterMetaType<AppState>();
     qRegisterMetaType<std::optional<QString>>();
 
@@ -93,7 +101,8 @@ void AppStore::load() {
     }
     try {
         QString failure;
-        const std::optional<QByteArray> bytes = StateFileIo::readStateFile(m_filePath, &failure);
+        const std::optional<QByteArray> bytes =
+            StateFileIo::readStateFile(m_filePath, m_maxFileSize, &failure);
         if (!bytes)
             throw CorruptStateError(failure.toStdString());
         const AppState loaded = StateJson::decode(*bytes);
@@ -178,6 +187,11 @@ bool AppStore::commit(const AppState& newState) {
     const std::optional<QByteArray> bytes = StateJson::encode(newState, &failure);
     if (!bytes) {
         assignErrorMessage(saveFailedMessage + failure);
+        return false;
+    }
+    // Saved, it would be refused at the next start: the sky empty and saving suspended.
+    if (bytes->size() > m_maxFileSize) {
+        assignErrorMessage(saveFailedMessage + tooLargeReason(m_maxFileSize));
         return false;
     }
     if (!StateFileIo::replaceFile(m_filePath, *bytes, m_writers, &failure)) {

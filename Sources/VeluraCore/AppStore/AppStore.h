@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppStore/StateFileIo.h"
 #include "AppStore/StateFileWriter.h"
 #include "Models/AppState.h"
 #include "Models/Date.h"
@@ -32,10 +33,12 @@ public:
 
     // filePath none = the default location (StateLocation::defaultStateFile()). `random` draws
     // the skins and depth seeds of new balloons. `writers` makes the writer of each save; none =
-    // the real one (SaveFileWriter). `log` none = not logged.
+    // the real one (SaveFileWriter). `log` none = not logged. `maxFileSize` is the largest state
+    // file read or written, in bytes (tests make it small).
     AppStore(std::optional<QString> filePath, std::optional<AppState> initialState,
              const Clock& clock, QRandomGenerator& random, StateFileWriter::Factory writers = {},
-             Log log = {}, QObject* parent = nullptr);
+             Log log = {}, qint64 maxFileSize = StateFileIo::maxStateFileSize,
+             QObject* parent = nullptr);
 
     const AppState& state() const;
     const std::optional<QString>& errorMessage() const;
@@ -86,6 +89,7 @@ private:
     QRandomGenerator& m_random;
     StateFileWriter::Factory m_writers;
     Log m_log;
+    qint64 m_maxFileSize;
 };
 
 Q_DECLARE_METATYPE(AppState)

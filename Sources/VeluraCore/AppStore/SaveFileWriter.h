@@ -18,6 +18,7 @@ public:
     bool write(const QByteArray& bytes) override;
     bool flush() override;
     bool commit() override;
+    void flushFolder(const QString& folder) override;
     void cancel() override;
     QString errorString() const override;
 

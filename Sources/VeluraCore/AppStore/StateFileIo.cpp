@@ -23,41 +23,30 @@ bool isDirectory(const QByteArray& nativePath) {
     return ::stat(nativePath.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Best effort: the new file is in place already, a failed flush of the folder only weakens the
-// guarantee after a power cut, so it is not reported as a failed save.
-void syncFolder(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 bool fail(QString* error, const QString& reason) {
     if (error)
         *error = reason;
     return false;
 }
 
-bool isRegularAndSmallEnough(const struct stat& info, QString* error) {
+bool isRegularAndSmallEnough(const struct stat& info, qint64 limit, QString* error) {
     if (!S_ISREG(info.st_mode))
         return fail(error, QStringLiteral("not a regular file"));
-    if (info.st_size > StateFileIo::maxStateFileSize)
+    if (info.st_size > limit)
         return fail(error, QStringLiteral("larger than any state file"));
     return true;
 }
 
 // Up to one byte past the limit, so a file that grew while it was read is still caught.
-bool readAll(int fd, qint64 expected, QByteArray* bytes, QString* error) {
-    const qint64 limit = StateFileIo::maxStateFileSize + 1;
-    bytes->resize(std::min(expected + 1, limit));
+bool readAll(int fd, qint64 expected, qint64 limit, QByteArray* bytes, QString* error) {
+    const qint64 ceiling = limit + 1;
+    bytes->resize(std::min(expected + 1, ceiling));
     qint64 size = 0;
     for (;;) {
         if (size == bytes->size()) {
-            if (size >= limit)
+            if (size >= ceiling)
                 return fail(error, QStringLiteral("larger than any state file"));
-            bytes->resize(std::min(size * 2, limit));
+            bytes->resize(std::min(size * 2, ceiling));
         }
         const ssize_t got = ::read(fd, bytes->data() + size, size_t(bytes->size() - size));
         if (got < 0) {
@@ -119,7 +108,7 @@ Presence presence(const QString& path) {
     return errno == ENOENT ? Presence::absent : Presence::unknown;
 }
 
-std::optional<QByteArray> readStateFile(const QString& path, QString* error) {
+std::optional<QByteArray> readStateFile(const QString& path, qint64 limit, QString* error) {
     const QByteArray native = QFile::encodeName(path);
     // Judged before opening: opening a device can have effects of its own.
     struct stat info {};
@@ -127,7 +116,7 @@ std::optional<QByteArray> readStateFile(const QString& path, QString* error) {
         fail(error, systemError(errno));
         return std::nullopt;
     }
-    if (!isRegularAndSmallEnough(info, error))
+    if (!isRegularAndSmallEnough(info, limit, error))
         return std::nullopt;
     // Non-blocking, in case a pipe took the file's place since: it then opens at once and is
     // refused below.
@@ -137,8 +126,8 @@ std::optional<QByteArray> readStateFile(const QString& path, QString* error) {
         return std::nullopt;
     }
     QByteArray bytes;
-    const bool read = ::fstat(fd, &info) == 0 ? isRegularAndSmallEnough(info, error) &&
-                                                    readAll(fd, info.st_size, &bytes, error)
+    const bool read = ::fstat(fd, &info) == 0 ? isRegularAndSmallEnough(info, limit, error) &&
+                                                    readAll(fd, info.st_size, limit, &bytes, error)
                                               : fail(error, systemError(errno));
     ::close(fd);
     if (!read)
@@ -191,7 +180,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes,
         return false;
     }
     // The rename happened beside the file a link leads to: that folder's entry is what must last.
-    syncFolder(savedFile(path).absolutePath());
+    writer->flushFolder(savedFile(path).absolutePath());
     return true;
 }
 

@@ -13,7 +13,8 @@
 // human-readable description.
 namespace StateFileIo {
 
-// Far above any real state (60 balloons and 10,000 items take about 3.5 MB).
+// Far above any real state (60 balloons and 10,000 items take about 3.5 MB). The reader refuses
+// a larger file, so the store never writes one.
 inline constexpr qint64 maxStateFileSize = qint64(256) * 1024 * 1024;
 
 enum class Presence {
@@ -25,10 +26,10 @@ enum class Presence {
 // user's file.
 Presence presence(const QString& path);
 
-// The bytes of the regular file at `path` (links followed), at most maxStateFileSize; none, with
+// The bytes of the regular file at `path` (links followed), at most `limit` of them; none, with
 // the reason in *error, for anything else. A named pipe or a device is never opened for reading,
 // so it can neither block nor feed endless bytes.
-std::optional<QByteArray> readStateFile(const QString& path, QString* error);
+std::optional<QByteArray> readStateFile(const QString& path, qint64 limit, QString* error);
 
 // Where saves of `path` write: through links to the file they lead to.
 QFileInfo savedFile(const QString& path);

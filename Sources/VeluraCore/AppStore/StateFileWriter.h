@@ -24,6 +24,9 @@ public:
     virtual bool flush() = 0;
     // Puts the temporary in the file's place.
     virtual bool commit() = 0;
+    // Then flushes `folder`, where the rename happened, so the rename survives a crash. Best
+    // effort: the new file is in place already, a failure only weakens that guarantee.
+    virtual void flushFolder(const QString& folder) = 0;
     virtual void cancel() = 0;
     virtual QString errorString() const = 0;
 };
