@@ -2,6 +2,7 @@
 #include "AppViews/StoreError.h"
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightSheet.h"
+#include "HugeTitles.h"
 #include "SheetFixtures.h"
 
 #include <QAction>
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void longTextScrollsAndTheButtonsStay();
     void buttonsSitRightUnderTheText_data();
     void buttonsSitRightUnderTheText();
+    void aHugeTitleShowsItsBeginning_data();
+    void aHugeTitleShowsItsBeginning();
 };
 
 void DueViewTest::showsTheDueTodo() {
@@ -207,6 +210,34 @@ void DueViewTest::buttonsSitRightUnderTheText() {
         const QRect box(button->mapTo(&view, QPoint(0, 0)), button->size());
         QCOMPARE(box.top(), area.bottom() + 1 + 18);
     }
+}
+
+void DueViewTest::aHugeTitleShowsItsBeginning_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    const qsizetype most = DueView::longestShownText;
+    const QString ellipsis(QChar(0x2026));
+    const QString huge = HugeTitles::grown(QStringLiteral("开始"), 0, 100'000);
+    QTest::newRow("as long as it shows") << huge.left(most) << huge.left(most);
+    QTest::newRow("one more") << huge.left(most + 1) << huge.left(most) + ellipsis;
+    QTest::newRow("a hundred thousand characters") << huge << huge.left(most) + ellipsis;
+    // The cut never parts the halves of a surrogate pair.
+    const QString balloons = huge.left(most - 1) + QStringLiteral("🎈🎈");
+    QTest::newRow("between a surrogate pair") << balloons << balloons.left(most + 1) + ellipsis;
+}
+
+// The sheet lays out all the text it holds whenever it is measured: of a title longer than
+// anyone reads in its small area it holds the beginning, and it opens at once.
+void DueViewTest::aHugeTitleShowsItsBeginning() {
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    TaskItem item = Fixtures::todo(title, startOfTests() - 60);
+    StoreHarness harness(stateWith(1, {item}));
+    DueView view(*harness.store, item.id, harness.clock);
+    QVERIFY(host(view, windowSize));
+    QCOMPARE(view.text(), shown);
+    QCOMPARE(view.textArea()->height(), 90);
+    QCOMPARE(harness.store->item(item.id)->title, title);
 }
 
 QTEST_MAIN(DueViewTest)

@@ -1,9 +1,18 @@
 #include "FlightScene/FlightWriting.h"
+#include "GlassTheme/ShownText.h"
+#include "HugeTitles.h"
 
 #include <QFontInfo>
 #include <QtTest>
 
 #include <cmath>
+
+namespace {
+// Far longer than anything a label shows; a million characters would do the same, only slower
+// where the layout does not stop early.
+constexpr qsizetype longTitle = 200'000;
+constexpr qint64 mostLaidOut = 10'000;
+} // namespace
 
 class FlightWritingTest : public QObject {
     Q_OBJECT
@@ -79,6 +88,38 @@ private Q_SLOTS:
                              .contains(word),
                          qPrintable(line));
         }
+    }
+
+    void aLongTitleIsLaidOutOnlyAsFarAsItIsDrawn_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("lines");
+        for (int kind = 0; kind < HugeTitles::fillers().size(); ++kind) {
+            const QString name = HugeTitles::kindNames().at(kind);
+            QTest::addRow("%s, one line", qPrintable(name)) << kind << 80.0 << 1;
+            QTest::addRow("%s, three lines", qPrintable(name)) << kind << 140.0 << 3;
+        }
+        QTest::newRow("mixed scripts, wide, two lines") << 4 << 260.0 << 2;
+    }
+
+    // The label of a title hundreds of thousands of characters long is the label of its first
+    // two hundred, and writing it lays out about as much.
+    void aLongTitleIsLaidOutOnlyAsFarAsItIsDrawn() {
+        QFETCH(int, kind);
+        QFETCH(double, width);
+        QFETCH(int, lines);
+        const QString title = HugeTitles::grown(QStringLiteral("开始"), kind, longTitle);
+        const qint64 before = ShownText::laidOutCharacters();
+        const auto whole = FlightWriting::rasterize(title, width, 23, lines, QFont::DemiBold);
+        const qint64 laidOut = ShownText::laidOutCharacters() - before;
+        QVERIFY2(laidOut <= mostLaidOut, qPrintable(QString::number(laidOut)));
+        const auto beginning =
+            FlightWriting::rasterize(title.left(200), width, 23, lines, QFont::DemiBold);
+        QVERIFY(whole.has_value() && beginning.has_value());
+        QCOMPARE(whole->size.height, beginning->size.height);
+        QCOMPARE(whole->image, beginning->image);
+        QCOMPARE(FlightWriting::visibleLines(title, width, 23, lines, QFont::DemiBold).size(),
+                 lines);
     }
 
     void typedLineBreaksStartNewLines() {

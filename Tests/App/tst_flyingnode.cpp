@@ -249,6 +249,16 @@ private Q_SLOTS:
         QVERIFY(node.textKey().startsWith(QStringLiteral("缴电费|")));
     }
 
+    void titleKeyKeepsAPercentSignAsTyped() {
+        FlightArt art(full.path());
+        FlyingNode node;
+        TaskItem percent = item();
+        percent.title = QStringLiteral("完成 50%2 的预算");
+        node.configure(body(FlightKind::balloon, 1.0), percent, art, now, 0);
+        QCOMPARE(keyParts(node).value(0), percent.title);
+        QCOMPARE(keyParts(node).value(1), QStringLiteral("140"));
+    }
+
     void deadlineLabelShowsOnlyOnLargeFrontFacingFreeBalloons_data() {
         QTest::addColumn<double>("scale");
         QTest::addColumn<bool>("recalled");

@@ -99,6 +99,9 @@ private Q_SLOTS:
     void writingFieldTakesFocusWhenShown();
     void writingFieldKeepsTheTextAsWritten_data();
     void writingFieldKeepsTheTextAsWritten();
+    void writingFieldWrapsAnOverlongRunAnywhere_data();
+    void writingFieldWrapsAnOverlongRunAnywhere();
+    void writingFieldWrapsAPastedRunAnywhereWhileItIsThere();
 
     void storeErrorFollowsTheStore();
     void longStoreErrorWrapsAndPushesTheRowsBelow();
@@ -314,6 +317,46 @@ void GlassThemeTest::writingFieldTakesFocusWhenShown() {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(QApplication::focusWidget(), field->editor());
     QVERIFY(field->isFocused());
+}
+
+void GlassThemeTest::writingFieldWrapsAnOverlongRunAnywhere_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("anywhere");
+    const QString run(20'000, QLatin1Char('a'));
+    QTest::newRow("a title") << QStringLiteral("water the plants") << false;
+    QTest::newRow("long Chinese") << QStringLiteral("准备周五的读书会分享稿件，").repeated(2'000)
+                                  << false;
+    QTest::newRow("many words") << QStringLiteral("water the plants ").repeated(2'000) << false;
+    QTest::newRow("a run of letters") << run << true;
+    QTest::newRow("a run among words")
+        << QStringLiteral("water ") + run + QStringLiteral(" the plants") << true;
+}
+
+// Wrapping at word boundaries costs the square of a run without a place to break: a long one
+// is wrapped anywhere instead, and the title stays exactly as written.
+void GlassThemeTest::writingFieldWrapsAnOverlongRunAnywhere() {
+    QFETCH(QString, text);
+    QFETCH(bool, anywhere);
+    WritingField field(QStringLiteral("写下一件要做的事"));
+    field.setText(text);
+    QCOMPARE(field.editor()->wordWrapMode(),
+             anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(field.text(), text);
+}
+
+void GlassThemeTest::writingFieldWrapsAPastedRunAnywhereWhileItIsThere() {
+    WritingField field(QStringLiteral("写下一件要做的事"));
+    field.resize(400, WritingField::fieldHeight);
+    field.show();
+    field.setText(QStringLiteral("water the plants "));
+    const QString run(20'000, QLatin1Char('a'));
+    field.editor()->insertPlainText(run);
+    QCOMPARE(field.editor()->wordWrapMode(), QTextOption::WrapAnywhere);
+    QCOMPARE(field.text(), QStringLiteral("water the plants ") + run);
+    field.editor()->selectAll();
+    field.editor()->insertPlainText(QStringLiteral("买菜"));
+    QCOMPARE(field.editor()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(field.text(), QStringLiteral("买菜"));
 }
 
 void GlassThemeTest::storeErrorFollowsTheStore() {

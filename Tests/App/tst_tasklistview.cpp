@@ -10,6 +10,8 @@
 #include "GlassTheme/FlightButton.h"
 #include "GlassTheme/FlightLabel.h"
 #include "GlassTheme/MenuLook.h"
+#include "GlassTheme/ShownText.h"
+#include "HugeTitles.h"
 #include "ListFixtures.h"
 
 #include <QAccessible>
@@ -150,6 +152,8 @@ private Q_SLOTS:
     void leavesStoreMessageInPlace();
     void failedChangeLeavesRowsAsTheyWere();
     void longTitleWrapsToThreeLines();
+    void aHugeTitlesRowShowsItsBeginning_data();
+    void aHugeTitlesRowShowsItsBeginning();
 };
 
 void TaskListViewTest::newWindowShowsFirstTabWithCountsAndSubtitle() {
@@ -482,6 +486,36 @@ void TaskListViewTest::longTitleWrapsToThreeLines() {
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines.last().endsWith(QChar(0x2026)));
     QCOMPARE(row->titleText()->lines(4000).size(), 1);
+}
+
+void TaskListViewTest::aHugeTitlesRowShowsItsBeginning_data() {
+    QTest::addColumn<int>("kind");
+    for (int kind = 0; kind < HugeTitles::fillers().size(); ++kind)
+        QTest::newRow(qPrintable(HugeTitles::kindNames().at(kind))) << kind;
+}
+
+// A row lays out the lines it shows, not the whole of a title far longer than they hold: it
+// shows what the title's first two hundred characters would.
+void TaskListViewTest::aHugeTitlesRowShowsItsBeginning() {
+    QFETCH(int, kind);
+    AppState state = sampleState();
+    const QString title = HugeTitles::grown(QStringLiteral("开始"), kind, 200'000);
+    state.items[1].title = title;
+    const qint64 before = ShownText::laidOutCharacters();
+    ListWindow list(state);
+    TaskRow* row = rowTitled(list.rows(), title);
+    QVERIFY(row != nullptr);
+    const QStringList lines = row->titleText()->lines(300);
+    const qint64 laidOut = ShownText::laidOutCharacters() - before;
+    QVERIFY2(laidOut <= 50'000, qPrintable(QString::number(laidOut)));
+
+    ClampedText beginning(TaskRow::titleLines);
+    beginning.setFont(row->titleText()->font());
+    beginning.setText(title.left(200));
+    QCOMPARE(lines.size(), TaskRow::titleLines);
+    QCOMPARE(lines, beginning.lines(300));
+    QCOMPARE(row->titleText()->sizeHint(), beginning.sizeHint());
+    QCOMPARE(row->titleText()->heightForWidth(300), beginning.heightForWidth(300));
 }
 
 QTEST_MAIN(TaskListViewTest)

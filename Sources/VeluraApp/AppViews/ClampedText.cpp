@@ -1,5 +1,7 @@
 #include "AppViews/ClampedText.h"
 
+#include "GlassTheme/ShownText.h"
+
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -10,6 +12,8 @@ namespace {
 
 // The centre of an ideograph's body above the baseline, in ems.
 constexpr qreal strikeHeight = 0.36;
+// The widest a row asks to be for its title.
+constexpr int widestHint = 400;
 
 } // namespace
 
@@ -25,6 +29,7 @@ void ClampedText::setText(const QString& text) {
     if (text == m_text)
         return;
     m_text = text;
+    m_linesWidth = -1;
     updateGeometry();
     update();
 }
@@ -40,35 +45,53 @@ void ClampedText::setStrikeColor(const QColor& newColor) {
 }
 
 QStringList ClampedText::lines(int width) const {
-    QStringList result;
     if (m_text.isEmpty() || width <= 0)
-        return result;
-    const QFontMetrics metrics(font());
-    QString text = m_text;
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(text, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (result.size() == m_maxLines - 1) {
-            // The last allowed line takes the rest of the text, elided.
-            QString rest = text.mid(line.textStart());
-            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-            const bool more =
-                layout.createLine().isValid() || metrics.horizontalAdvance(rest) > width;
-            result.append(more ? metrics.elidedText(rest, Qt::ElideRight, width) : rest);
-            break;
-        }
-        result.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        return {};
+    if (width != m_linesWidth) {
+        m_lines = laidOutLines(width);
+        m_linesWidth = width;
     }
-    layout.endLayout();
-    return result;
+    return m_lines;
+}
+
+QStringList ClampedText::laidOutLines(int width) const {
+    const QFontMetrics metrics(font());
+    // Only the beginning that fills the lines is laid out (see ShownText).
+    return ShownText::layOutBeginning(
+        m_text, [&](const QString& part, bool isWhole) -> std::optional<QStringList> {
+            QStringList result;
+            QString text = part;
+            text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            QTextLayout layout(QString(), font());
+            ShownText::setLayoutText(layout, text);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (;;) {
+                QTextLine line = layout.createLine();
+                if (!line.isValid())
+                    break;
+                line.setLineWidth(width);
+                if (result.size() == m_maxLines - 1) {
+                    // The last allowed line takes the rest of the text, elided.
+                    QString rest = text.mid(line.textStart());
+                    rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+                    const bool more =
+                        layout.createLine().isValid() || metrics.horizontalAdvance(rest) > width;
+                    result.append(more ? metrics.elidedText(rest, Qt::ElideRight, width) : rest);
+                    // A rest that fits may only be the end of the part.
+                    if (!isWhole && result.back() == rest)
+                        result.clear();
+                    break;
+                }
+                result.append(text.mid(line.textStart(), line.textLength()).trimmed());
+            }
+            layout.endLayout();
+            if (!isWhole && result.size() < m_maxLines)
+                return std::nullopt;
+            return result;
+        });
 }
 
 int ClampedText::heightForWidth(int width) const {
@@ -78,7 +101,14 @@ int ClampedText::heightForWidth(int width) const {
 
 QSize ClampedText::sizeHint() const {
     const QFontMetrics metrics(font());
-    const int width = std::min(metrics.horizontalAdvance(m_text), 400);
+    // Measured on a beginning that is already wider than the hint may be, when there is one.
+    const int width = ShownText::layOutBeginning(
+        m_text, [&](const QString& part, bool isWhole) -> std::optional<int> {
+            const int advance = metrics.horizontalAdvance(part);
+            if (!isWhole && advance <= widestHint)
+                return std::nullopt;
+            return std::min(advance, widestHint);
+        });
     return QSize(width, heightForWidth(std::max(width, 1)));
 }
 
@@ -110,6 +140,7 @@ void ClampedText::paintEvent(QPaintEvent*) {
 
 void ClampedText::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
+        m_linesWidth = -1;
         updateGeometry();
         update();
     }

@@ -31,8 +31,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QStringList laidOutLines(int width) const;
+
     int m_maxLines;
     QString m_text;
+    // The lines at the width last asked for: layouts ask for the height again and again.
+    mutable int m_linesWidth = -1;
+    mutable QStringList m_lines;
     QColor m_color;
     QColor m_strike;
 };

@@ -10,6 +10,7 @@
 #include "GlassTheme/FlightSheet.h"
 #include "GlassTheme/MenuLook.h"
 #include "GlassTheme/SchemeNotifier.h"
+#include "GlassTheme/ShownText.h"
 #include "Time/Clock.h"
 
 #include <QEvent>
@@ -116,7 +117,10 @@ QString DueView::text() const {
 
 void DueView::refresh() {
     const std::optional<TaskItem> item = m_store.item(m_itemId);
-    m_textLabel->setText(item ? item->title : QStringLiteral("待办已更新"));
+    // The label lays out all it holds each time it is asked its height: a title of a million
+    // characters shows its beginning, far more than anyone reads in this small area.
+    m_textLabel->setText(item ? ShownText::abridged(item->title, longestShownText)
+                              : QStringLiteral("待办已更新"));
     fitTextArea();
 }
 

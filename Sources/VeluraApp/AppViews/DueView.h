@@ -38,6 +38,8 @@ public:
     FlightButton* completeButton() const { return m_completeButton; }
 
     static constexpr int maximumTextHeight = 90;
+    // Characters of a longer title the sheet shows, followed by an ellipsis.
+    static constexpr qsizetype longestShownText = 4096;
     static constexpr int snoozeButtonWidth = 114;
 
 Q_SIGNALS:

@@ -1,5 +1,7 @@
 #include "FlightScene/FlightWriting.h"
 
+#include "GlassTheme/ShownText.h"
+
 #include <QColor>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -87,47 +89,67 @@ Layout layOut(const QString& text, const QFont& font, double width, double fontS
     const QFontMetricsF metrics(font);
     const double pixelWidth = width * FlightWriting::pixelsPerPoint;
     const int lineStep = FlightWriting::lineHeight(fontSize, weight);
+    const int fullHeight = lineStep * lines;
 
-    // Line feeds break lines as the user typed them.
-    QString prepared = text;
-    prepared.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
-    QTextLayout layout(prepared, font);
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QList<QTextLine> laid;
-    double blockHeight = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLeadingIncluded(true);
-        line.setLineWidth(pixelWidth);
-        line.setPosition(QPointF(0, blockHeight));
-        blockHeight += line.height();
-        laid.append(line);
-    }
-    layout.endLayout();
+    // Lines are laid out only as far as they decide what is drawn: the visible ones, one more
+    // that says the text goes on, and enough to fill the height. A beginning of the text must
+    // also hold the line after that one, whose first word decides where the last one ends.
+    return ShownText::layOutBeginning(
+        text, [&](const QString& part, bool isWhole) -> std::optional<Layout> {
+            // Line feeds break lines as the user typed them.
+            QString prepared = part;
+            prepared.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+            QTextLayout layout(QString(), font);
+            ShownText::setLayoutText(layout, prepared);
+            QTextOption option(Qt::AlignHCenter);
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            const qsizetype wantedLines = isWhole ? lines + 1 : lines + 2;
+            QList<QTextLine> laid;
+            double blockHeight = 0;
+            const auto isFull = [&] {
+                return std::ceil(blockHeight / FlightWriting::pixelsPerPoint) >= fullHeight;
+            };
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLeadingIncluded(true);
+                line.setLineWidth(pixelWidth);
+                line.setPosition(QPointF(0, blockHeight));
+                blockHeight += line.height();
+                laid.append(line);
+                if (laid.size() >= wantedLines && isFull())
+                    break;
+            }
+            layout.endLayout();
+            if (!isWhole && !(laid.size() >= wantedLines && isFull()))
+                return std::nullopt;
 
-    Layout result;
-    result.height = std::min(
-        lineStep * lines, static_cast<int>(std::ceil(blockHeight / FlightWriting::pixelsPerPoint)));
-    const int shown = std::min<int>(lines, static_cast<int>(laid.size()));
-    for (int index = 0; index < shown; ++index) {
-        const QTextLine& line = laid[index];
-        LaidLine entry;
-        entry.top = line.y();
-        if (index == shown - 1 && laid.size() > shown) {
-            QString rest = prepared.mid(line.textStart());
-            rest.replace(QChar(QChar::LineSeparator), QLatin1Char(' '));
-            entry.text = metrics.elidedText(rest, Qt::ElideRight, pixelWidth);
-        } else {
-            entry.text = prepared.mid(line.textStart(), line.textLength());
-            while (!entry.text.isEmpty() && entry.text.back().isSpace())
-                entry.text.chop(1);
-        }
-        entry.naturalWidth = metrics.horizontalAdvance(entry.text);
-        result.visible.append(entry);
-    }
-    return result;
+            Layout result;
+            result.height =
+                std::min(fullHeight,
+                         static_cast<int>(std::ceil(blockHeight / FlightWriting::pixelsPerPoint)));
+            const int shown = std::min<int>(lines, static_cast<int>(laid.size()));
+            for (int index = 0; index < shown; ++index) {
+                const QTextLine& line = laid[index];
+                LaidLine entry;
+                entry.top = line.y();
+                if (index == shown - 1 && laid.size() > shown) {
+                    QString rest = prepared.mid(line.textStart());
+                    rest.replace(QChar(QChar::LineSeparator), QLatin1Char(' '));
+                    entry.text = metrics.elidedText(rest, Qt::ElideRight, pixelWidth);
+                    // A rest that fits may only be the end of the part.
+                    if (!isWhole && entry.text == rest)
+                        return std::nullopt;
+                } else {
+                    entry.text = prepared.mid(line.textStart(), line.textLength());
+                    while (!entry.text.isEmpty() && entry.text.back().isSpace())
+                        entry.text.chop(1);
+                }
+                entry.naturalWidth = metrics.horizontalAdvance(entry.text);
+                result.visible.append(entry);
+            }
+            return result;
+        });
 }
 
 } // namespace

@@ -123,7 +123,10 @@ void FlyingNode::configure(const FlightBody& body, const std::optional<TaskItem>
             text.size = written->size;
         }
         m_textKeyParts = parts;
-        m_textKey = QStringLiteral("%1|%2|%3|%4").arg(title).arg(width).arg(fontSize).arg(lines);
+        // One pass over the title, however long, and a "%" in it stays as typed.
+        m_textKey = QStringLiteral("%1|%2|%3|%4")
+                        .arg(title, QString::number(width), QString::number(fontSize),
+                             QString::number(lines));
     }
     const double titleY = (isBalloon ? 0.12 : 0.10) * fitted.height;
     text.position = Point{0, titleY};

@@ -9,11 +9,29 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int editorInset = 9;
+// Wrapping at word boundaries looks for the end of a word again on every line it fills, so a
+// run of characters without a place to break costs the square of its length: a pasted run of a
+// million letters would take minutes. Longer runs than this are wrapped anywhere instead.
+constexpr qsizetype longestWordWrappedRun = 4096;
+
+bool hasOverlongRun(const QString& text) {
+    if (text.size() <= longestWordWrappedRun)
+        return false;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype previous = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (at - previous > longestWordWrappedRun)
+            return true;
+        previous = at;
+    }
+    return false;
+}
 } // namespace
 
 WritingField::WritingField(const QString& placeholder, QWidget* parent)
@@ -42,6 +60,9 @@ WritingField::WritingField(const QString& placeholder, QWidget* parent)
     applyColors();
 
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { Q_EMIT textChanged(text()); });
+    // Told before the changed text is laid out, so the layout already wraps as chosen.
+    connect(m_editor->document(), &QTextDocument::contentsChange, this,
+            [this] { chooseWrapMode(); });
 }
 
 QString WritingField::text() const {
@@ -68,6 +89,13 @@ bool WritingField::isPlaceholderVisible() const {
 
 bool WritingField::isFocused() const {
     return m_editor->hasFocus();
+}
+
+void WritingField::chooseWrapMode() {
+    const bool overlong = m_editor->document()->characterCount() > longestWordWrappedRun &&
+                          hasOverlongRun(m_editor->document()->toRawText());
+    m_editor->setWordWrapMode(overlong ? QTextOption::WrapAnywhere
+                                       : QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void WritingField::applyColors() {

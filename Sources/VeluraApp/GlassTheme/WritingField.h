@@ -34,6 +34,7 @@ protected:
 
 private:
     void applyColors();
+    void chooseWrapMode();
 
     QPlainTextEdit* m_editor;
 };
