@@ -13,6 +13,7 @@
 #include "AppMain/SampleStates.h"
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
+#include "FlightScene/FlightArt.h"
 #include "OverlayController/OverlayController.h"
 #include "OverlayFixtures.h"
 #include "Platform/FixedScreens.h"
@@ -93,7 +94,7 @@ public:
                 clock, random) {
         editor = std::make_unique<EditorCoordinator>(store, *platform.screens, *platform.pointer,
                                                      *platform.spaces, clock);
-        overlay = std::make_unique<OverlayController>(store, *editor, false, platform, clock);
+        overlay = std::make_unique<OverlayController>(store, *editor, art, false, platform, clock);
         overlay->setDesktopEnabled(true);
         FlightScene& scene = *overlay->surfaces().front().scene;
         // Beside the view's own redraw.
@@ -121,6 +122,7 @@ public:
     QTemporaryDir directory;
     PlatformServices platform;
     AppStore store;
+    FlightArt art;
     std::unique_ptr<EditorCoordinator> editor;
     std::unique_ptr<OverlayController> overlay;
     double repaintedPixels = 0;

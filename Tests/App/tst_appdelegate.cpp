@@ -329,6 +329,19 @@ private Q_SLOTS:
         QVERIFY(delegate.refusals->isEmpty());
     }
 
+    void bothPresentersDrawWithOneArtwork() {
+        auto delegate =
+            launch(directory.filePath(QStringLiteral("art")), {QStringLiteral("--desktop")});
+        OverlayController& overlay = *delegate->overlayController();
+        FlightPreviewController& preview = *delegate->previewController();
+        QCOMPARE(&overlay.surfaces().front().scene->art(), &preview.scene().art());
+        // Taken off the desktop and on again: the new panels draw with it too.
+        delegate.hotKey->press();
+        preview.show();
+        statusEntry(QStringLiteral("desktopItem"))->trigger();
+        QCOMPARE(&overlay.surfaces().front().scene->art(), &preview.scene().art());
+    }
+
     // Without a compositing manager the panels would black out the desktop: the overlay says so
     // itself, each time, and the sky stays in the preview window.
     void aDesktopStartWithoutACompositorKeepsThePreview() {

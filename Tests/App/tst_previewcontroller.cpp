@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "FlightPreviewController/FlightPreviewController.h"
 #include "FlightPreviewController/PreviewWindow.h"
+#include "FlightScene/FlightArt.h"
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/FlightSceneView.h"
 #include "Platform/FixedPointer.h"
@@ -39,8 +40,8 @@ public:
         store = std::make_unique<AppStore>(directory.filePath(QStringLiteral("state.json")),
                                            givenState(clock.now(), extraBalloons), clock, random);
         editor = std::make_unique<EditorCoordinator>(*store, screens, pointer, spaces, clock);
-        preview =
-            std::make_unique<FlightPreviewController>(*store, *editor, screens, pointer, clock);
+        preview = std::make_unique<FlightPreviewController>(*store, *editor, art, screens, pointer,
+                                                            clock);
         preview->log = [this](const QString& line) { logged.append(line); };
     }
 
@@ -61,6 +62,7 @@ public:
     FixedScreens screens{{FixedScreens::screen(Rect(0, 0, 1440, 900), QStringLiteral("eDP-1"))}};
     FixedPointer pointer{Point{720, 450}};
     HeadlessSpaces spaces;
+    FlightArt art;
     std::unique_ptr<AppStore> store;
     std::unique_ptr<EditorCoordinator> editor;
     std::unique_ptr<FlightPreviewController> preview;

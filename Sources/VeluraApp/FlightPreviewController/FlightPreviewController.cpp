@@ -3,7 +3,6 @@
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightPreviewController/PreviewWindow.h"
-#include "FlightScene/FlightArt.h"
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/FlightSceneView.h"
 #include "FlightScene/SkyResidents.h"
@@ -33,8 +32,9 @@ QString starterPlaneTitle() {
 } // namespace
 
 FlightPreviewController::FlightPreviewController(AppStore& store, EditorCoordinator& editor,
-                                                 const Screens& screens, const Pointer& pointer,
-                                                 const Clock& clock, QObject* parent)
+                                                 FlightArt& art, const Screens& screens,
+                                                 const Pointer& pointer, const Clock& clock,
+                                                 QObject* parent)
     : QObject(parent)
     , log(&SystemLog::write)
     , m_store(store)
@@ -44,8 +44,7 @@ FlightPreviewController::FlightPreviewController(AppStore& store, EditorCoordina
     , m_clock(clock)
     , m_world(worldSeed)
     , m_area(defaultBounds)
-    , m_art(std::make_unique<FlightArt>())
-    , m_scene(std::make_unique<FlightScene>(defaultBounds.size, *m_art))
+    , m_scene(std::make_unique<FlightScene>(defaultBounds.size, art))
     , m_lastTick(m_clock.uptime())
     , m_starterAirshipId(QUuid::createUuid())
     , m_starterPlaneId(QUuid::createUuid()) {

@@ -39,8 +39,10 @@ public:
     static constexpr double frameInterval = 1.0 / 30;
     static constexpr double maximumStep = 0.08;
 
-    FlightPreviewController(AppStore& store, EditorCoordinator& editor, const Screens& screens,
-                            const Pointer& pointer, const Clock& clock, QObject* parent = nullptr);
+    // `art` is the artwork desktop floating draws with too; it outlives the controller.
+    FlightPreviewController(AppStore& store, EditorCoordinator& editor, FlightArt& art,
+                            const Screens& screens, const Pointer& pointer, const Clock& clock,
+                            QObject* parent = nullptr);
     ~FlightPreviewController() override;
 
     bool allowsDesktop = true; // read when the window is built
@@ -107,7 +109,6 @@ private:
 
     FlightWorld m_world;
     Rect m_area;
-    std::unique_ptr<FlightArt> m_art;
     std::unique_ptr<FlightScene> m_scene;
     // Declared after the scene so that they go before it. The canvas is ours until the window is
     // built; from then on the window holds it as a child widget.
