@@ -323,6 +323,35 @@ private Q_SLOTS:
         QVERIFY(!h.preview->window()->isVisible());
     }
 
+    // With the sky on the desktop the preview may never be shown: it keeps its world in step
+    // but draws nothing until it is.
+    void aPreviewNotShownBuildsNoScene() {
+        Harness h;
+        h.store->addBalloons(2);
+        h.settle();
+        QCOMPARE(h.preview->residentIds().size(), 7);
+        QVERIFY(h.scene().flights().isEmpty());
+
+        // Shown, the whole sky is there before the first frame.
+        h.preview->show();
+        QCOMPARE(h.scene().flights().size(), h.preview->world().bodies().size());
+        QVERIFY(!h.scene().planeRoot().isHidden);
+    }
+
+    void aSnapshotOfAPreviewNotShownHoldsTheSky() {
+        Harness h;
+        const QString path = h.directory.filePath(QStringLiteral("sky.png"));
+        h.preview->snapshot(path);
+        const QImage image(path, "PNG");
+        QVERIFY(!image.isNull());
+        int drawn = 0;
+        for (int y = 0; y < image.height(); y += 4) {
+            for (int x = 0; x < image.width(); x += 4)
+                drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        }
+        QVERIFY2(drawn > 100, qPrintable(QString::number(drawn)));
+    }
+
     void closingTheWindowSendsARecalledBalloonBack() {
         Harness h;
         h.preview->show();

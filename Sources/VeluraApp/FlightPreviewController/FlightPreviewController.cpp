@@ -194,7 +194,9 @@ void FlightPreviewController::synchronize() {
         if (plane->id != m_starterPlaneId && !m_items.contains(plane->id))
             m_world.stopPlane();
     }
-    render();
+    // A window nobody sees needs no scene: with the sky on the desktop it may never be shown.
+    if (isShowing())
+        render();
 }
 
 void FlightPreviewController::render() {
@@ -334,7 +336,13 @@ void FlightPreviewController::show() {
         m_starterPlaneShown = true;
         m_world.startPlane(m_starterPlaneId, starterPlaneTitle(), m_area);
     }
+    // Before the window's first paint: the scene may not have been built yet.
+    render();
     startAnimation();
+}
+
+bool FlightPreviewController::isShowing() const {
+    return m_previewWindow && m_previewWindow->isVisible();
 }
 
 void FlightPreviewController::hide() {

@@ -94,6 +94,7 @@ private:
     void startAnimation();
     void stopAnimation();
     void render();
+    bool isShowing() const;
     void buildWindow();
     void windowWillClose();
     Point screenPoint(Point scenePoint) const;
