@@ -7,6 +7,7 @@
 #include "FlightScene/FlightArt.h"
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/FlightSceneView.h"
+#include "FlightScene/FlyingNode.h"
 #include "Platform/FixedPointer.h"
 #include "Platform/FixedScreens.h"
 #include "Platform/HeadlessSpaces.h"
@@ -15,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -350,6 +352,113 @@ private Q_SLOTS:
                 drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
         }
         QVERIFY2(drawn > 100, qPrintable(QString::number(drawn)));
+    }
+
+    // A paused sky shows nothing new until something happens to it, as desktop floating, whose
+    // panels go away then.
+    void aPausedSkyThatStandsStillRunsNoFrames() {
+        Harness h;
+        h.store->setPaused(true);
+        h.settle();
+        h.preview->show();
+        QVERIFY(!h.preview->isAnimating());
+        QCOMPARE(h.preview->diagnostics().value("animationRunning").toBool(true), false);
+        QElapsedTimer spun;
+        spun.start();
+        while (spun.elapsed() < 150) {
+            h.clock.advance(frame);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        QCOMPARE(h.preview->renderedFrames(), 0);
+        QVERIFY(!h.scene().flights().isEmpty());
+
+        h.store->setPaused(false);
+        h.settle();
+        QVERIFY(h.preview->isAnimating());
+    }
+
+    void whatChangesOnAPausedSkyIsDrawnThenTheFramesStop_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a to-do written on an empty balloon") << QStringLiteral("write");
+        QTest::newRow("a balloon carried about") << QStringLiteral("carry");
+        QTest::newRow("a menu held open over a balloon") << QStringLiteral("menu");
+        QTest::newRow("a balloon called forward") << QStringLiteral("select");
+    }
+    void whatChangesOnAPausedSkyIsDrawnThenTheFramesStop() {
+        QFETCH(QString, change);
+        Harness h;
+        h.store->setPaused(true);
+        h.settle();
+        h.preview->show();
+        QVERIFY(!h.preview->isAnimating());
+
+        const QUuid id = h.empty.id;
+        const FlightScene::Object balloon{id, FlightScene::ObjectKind::body};
+        if (change == QLatin1String("write")) {
+            QVERIFY(h.store->saveTodo(id, QStringLiteral("买牛奶"), std::nullopt));
+            h.settle();
+        } else if (change == QLatin1String("carry")) {
+            QVERIFY(h.scene().onGrab(id));
+            Q_EMIT h.scene().dragged(id, Point{300, 300});
+            QVERIFY(h.preview->isAnimating());
+            h.tick();
+            QCOMPARE(h.body(id).position, Point(300, 300));
+            Q_EMIT h.scene().dropped(id);
+        } else if (change == QLatin1String("menu")) {
+            Q_EMIT h.scene().menuBegan(balloon);
+            QVERIFY(h.preview->isAnimating());
+            h.tick();
+            Q_EMIT h.scene().menuEnded(balloon);
+        } else {
+            Q_EMIT h.scene().selected(balloon);
+        }
+        QVERIFY(h.preview->isAnimating());
+
+        // Runs until the change is drawn to its end: the written balloon has turned to its
+        // front, the called one has arrived and its sheet has gone again, the carried one is
+        // back among the others.
+        for (int i = 0; i < 90 && h.preview->isAnimating(); ++i) {
+            h.tick();
+            if (h.editor->isEditorVisible())
+                h.editor->closeEditor();
+        }
+        QVERIFY(!h.preview->isAnimating());
+        const FlyingNode* node = h.scene().flights().value(id);
+        QVERIFY(!node->isTurning());
+        if (change == QLatin1String("write"))
+            QCOMPARE(node->faceProgress(), std::optional<double>(0.0));
+        if (change == QLatin1String("carry") || change == QLatin1String("menu"))
+            QVERIFY(node->zPosition < FlightScene::liftedZ);
+        QVERIFY(!h.preview->selection());
+    }
+
+    void aDeadlinePassingOnAPausedSkyTurnsItsLabel() {
+        Harness h;
+        QVERIFY(h.store->saveTodo(h.empty.id, QStringLiteral("交电费"), h.clock.now() + 60));
+        h.settle();
+        h.preview->show();
+        // Near its deadline the balloon grows large enough to show it.
+        for (int i = 0; i < 90; ++i)
+            h.tick();
+        h.store->setPaused(true);
+        h.settle();
+        for (int i = 0; i < 30 && h.preview->isAnimating(); ++i)
+            h.tick();
+        QVERIFY(!h.preview->isAnimating());
+        const FlyingNode* node = h.scene().flights().value(h.empty.id);
+        QVERIFY(!node->time.isHidden);
+        QVERIFY(!node->timeKey().startsWith(QStringLiteral("已到期")));
+
+        auto* wake = h.preview->findChild<QTimer*>(QStringLiteral("deadlineWake"));
+        QVERIFY(wake && wake->isActive());
+        QVERIFY2(qAbs(wake->interval() - 57000) <= 1,
+                 qPrintable(QString::number(wake->interval())));
+        const std::int64_t frames = h.preview->renderedFrames();
+        h.clock.advance(wake->interval() / 1000.0);
+        QMetaObject::invokeMethod(wake, "timeout");
+        QVERIFY(node->timeKey().startsWith(QStringLiteral("已到期")));
+        QVERIFY(!h.preview->isAnimating());
+        QCOMPARE(h.preview->renderedFrames(), frames);
     }
 
     void closingTheWindowSendsARecalledBalloonBack() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FlightScene/FlightScene.h"
+#include "Models/Date.h"
 #include "Models/TaskItem.h"
 #include "World/FlightWorld.h"
 #include "World/Geometry.h"
@@ -91,8 +92,17 @@ private:
     void choose(const FlightScene::Object& object);
     void select(const QUuid& id);
     void releaseSelection();
+    // The window can be seen, or no longer.
     void startAnimation();
     void stopAnimation();
+    // Frames run while the window can be seen, unless the sky is still; decided once what is
+    // there has been drawn.
+    void updateAnimation();
+    // Something changed that the next frame draws.
+    void wake();
+    bool skyIsStill() const;
+    // The nearest deadline still to come among the items: its label turns to "due" then.
+    std::optional<Date> nextDeadline() const;
     void render();
     bool isShowing() const;
     void buildWindow();
@@ -117,6 +127,8 @@ private:
     FlightSceneView* m_canvas = nullptr;
     std::unique_ptr<PreviewWindow> m_previewWindow;
     QTimer m_timer;
+    QTimer* m_deadlineWake = nullptr; // named, so tests can find it and fire it
+    bool m_windowSeen = false;
     QMetaObject::Connection m_subscription;
     QSet<QUuid> m_residents;
     QHash<QUuid, TaskItem> m_items;

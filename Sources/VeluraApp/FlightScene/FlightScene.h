@@ -112,6 +112,10 @@ public:
     const QString& planeTitle() const { return m_shownPlaneTitle; }
     std::optional<Object> pressedObject() const { return m_press; }
     bool hasMoved() const { return m_moved; }
+    // The last render left nothing of the scene's own in motion: no balloon halfway through its
+    // turn, no turn put off to a later frame, no gathering ring pulsing. A world that stands
+    // still then needs no more frames.
+    bool isSettled() const { return m_settled; }
 
 Q_SIGNALS:
     void resized(Size size);
@@ -143,7 +147,8 @@ private:
     void drawLayers(QPainter& painter, const std::vector<Layer>& layers, const QRect& rect,
                     bool cleared) const;
     void renderPlane(const std::optional<PlaneFlight>& plane, double elapsed);
-    void prepareDrawing();
+    // Whether some node's turn may have been put off to a later frame.
+    bool prepareDrawing();
     void showContextMenu(Point at);
     void invalidateAll();
 
@@ -174,6 +179,7 @@ private:
 
     DirtyAreas m_dirtyAreas;
     std::size_t m_turnStart = 0; // the node that turns first in the next frame
+    bool m_settled = true;
     QRect m_ringArea;
     QRect m_ropeArea;
     QLineF m_ropeLine; // view points
