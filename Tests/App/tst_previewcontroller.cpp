@@ -8,6 +8,8 @@
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/FlightSceneView.h"
 #include "FlightScene/FlyingNode.h"
+#include "GlassTheme/FlightGlassBackground.h"
+#include "GlassTheme/FlightPalette.h"
 #include "Platform/FixedPointer.h"
 #include "Platform/FixedScreens.h"
 #include "Platform/HeadlessSpaces.h"
@@ -15,12 +17,15 @@
 #include "Time/Clock.h"
 
 #include <QAbstractButton>
+#include <QBackingStore>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPaintDevice>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +37,25 @@ Q_DECLARE_METATYPE(Rect)
 
 namespace {
 constexpr double frame = 1.0 / 30;
+
+// Calls `seen` for every event of one type its watched objects receive.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, std::function<void()> seen)
+        : type(type)
+        , seen(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type)
+            seen();
+        return false;
+    }
+
+private:
+    QEvent::Type type;
+    std::function<void()> seen;
+};
 } // namespace
 
 // Given: three empty balloons, one carrying a to-do due in two days, and a reminder; no
@@ -459,6 +483,54 @@ private Q_SLOTS:
         QVERIFY(node->timeKey().startsWith(QStringLiteral("已到期")));
         QVERIFY(!h.preview->isAnimating());
         QCOMPARE(h.preview->renderedFrames(), frames);
+    }
+
+    // Frame after frame the canvas paints what changed, one rectangle at a time over its share
+    // of the window's background, and the window behind it is never painted for that; what it
+    // shows is what painting the background and the whole sky afresh shows.
+    void theSkyIsRepaintedRectangleByRectangleOverTheWindowsBackground() {
+        Harness h;
+        h.preview->show();
+        PreviewWindow* window = h.preview->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCoreApplication::processEvents();
+        int windowPaints = 0;
+        EventCounter counter(QEvent::Paint, [&] { ++windowPaints; });
+        window->installEventFilter(&counter);
+        const std::int64_t before = h.scene().paintedRectangles();
+
+        // A balloon carried across the sky, the rest drifting, the plane flying.
+        QVERIFY(h.scene().onGrab(h.empty.id));
+        for (int i = 0; i < 45; ++i) {
+            Q_EMIT h.scene().dragged(h.empty.id, Point{200 + 12.0 * i, 200 + 4.0 * i});
+            h.tick();
+            QCoreApplication::processEvents();
+        }
+        Q_EMIT h.scene().dropped(h.empty.id);
+        for (int i = 0; i < 15; ++i) {
+            h.tick();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(h.scene().paintedRectangles() > before + 60);
+        QCOMPARE(windowPaints, 0);
+
+        QPaintDevice* device = window->backingStore()->paintDevice();
+        QCOMPARE(device->devType(), int(QInternal::Image));
+        const FlightSceneView& canvas = h.preview->view();
+        const QRect area(canvas.mapTo(window, QPoint()), canvas.size());
+        const QImage shown =
+            static_cast<const QImage*>(device)->copy(area).convertToFormat(QImage::Format_RGB32);
+        QImage afresh(area.size(), QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&afresh);
+            painter.translate(-area.topLeft());
+            painter.fillRect(window->rect(),
+                             PreviewWindow::backgroundColour(FlightPalette::isDark()));
+            FlightGlassBackground::paint(painter, QRectF(window->rect()));
+            painter.resetTransform();
+            h.scene().paint(painter, QRect(QPoint(), area.size()));
+        }
+        QCOMPARE(shown, afresh.convertToFormat(QImage::Format_RGB32));
     }
 
     void closingTheWindowSendsARecalledBalloonBack() {

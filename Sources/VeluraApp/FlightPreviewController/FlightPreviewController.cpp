@@ -2,6 +2,7 @@
 
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
+#include "FlightPreviewController/PreviewCanvas.h"
 #include "FlightPreviewController/PreviewWindow.h"
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/FlightSceneView.h"
@@ -54,7 +55,7 @@ FlightPreviewController::FlightPreviewController(AppStore& store, EditorCoordina
     m_scene->screenFrame = m_area;
     installSceneCallbacks();
 
-    m_looseCanvas = std::make_unique<FlightSceneView>(*m_scene);
+    m_looseCanvas = std::make_unique<PreviewCanvas>(*m_scene);
     m_canvas = m_looseCanvas.get();
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(std::chrono::milliseconds(int(frameInterval * 1000)));

@@ -297,14 +297,22 @@ void FlightScene::paint(QPainter& painter, const QRect& dirty) const {
     painter.restore();
 }
 
-void FlightScene::paintRectangles(QPainter& painter, const QRegion& dirty) const {
+void FlightScene::paintRectangles(QPainter& painter, const QRegion& dirty, const QImage* backdrop,
+                                  QPoint backdropOrigin) const {
     // Sorted once for the whole region.
     const std::vector<Layer> layers = layersWithin(dirty.boundingRect());
-    if (layers.empty())
+    if (layers.empty() && !backdrop)
         return;
     for (const QRect& rect : dirty) {
         painter.setClipRect(rect);
-        drawLayers(painter, layers, rect, true);
+        if (backdrop) {
+            painter.setOpacity(1);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(backdropOrigin, *backdrop);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        drawLayers(painter, layers, rect, !backdrop);
+        ++m_paintedRectangles;
     }
 }
 
