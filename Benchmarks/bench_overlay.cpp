@@ -1,18 +1,21 @@
-// Desktop floating on one 1920 × 1080 screen of the offscreen platform, frame after frame at 30
-// frames per second of sky time.
+// Desktop floating on one 1920 × 1080 screen of the offscreen platform, and the same sky in the
+// preview window, frame after frame at 30 frames per second of sky time.
 //
 // renderSky: the render pass alone (the scenes' node trees and the pointer pass-through), what
 // the diagnostics call "p95UpdateAndRenderMs"; reports the 95th percentile the overlay records.
-// frameAndPaintSky: a whole frame with the panel's repaint, in processor time of the process (so
-// Qt's helper threads count too); times 30 it is the share of a core the frames take, without
-// what the X server and the compositing manager do.
+// frameAndPaintSky: a whole frame with the panel's repaint, or the preview window's, in
+// processor time of the process (so Qt's helper threads count too); times 30 it is the share of
+// a core the frames take, without what the X server and the compositing manager do. Second
+// argument 0: on the desktop; 1: in the preview window, at its first size.
 // checkSchedule: one run of the one-second schedule (every balloon rescaled, the due list, the
 // reminders' last two seconds), in processor time. Registered last: it may present a due to-do.
-// Argument 0: the sample sky; 1: the stress sky.
+// First argument 0: the sample sky; 1: the stress sky.
 
 #include "AppMain/SampleStates.h"
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
+#include "FlightPreviewController/FlightPreviewController.h"
+#include "FlightScene/FlightArt.h"
 #include "OverlayController/OverlayController.h"
 #include "OverlayFixtures.h"
 #include "Platform/FixedScreens.h"
@@ -78,11 +81,11 @@ AppState numbered(AppState state) {
     return state;
 }
 
-// Floating turned on over a seeded sky, past its first seconds (which decode the artwork and
-// write every title once, as a run's first do).
-class FloatingSky {
+// Floating turned on over a seeded sky, or the preview window shown, past its first seconds
+// (which decode the artwork and write every title once, as a run's first do).
+class Sky {
 public:
-    explicit FloatingSky(bool stress)
+    Sky(bool stress, bool inPreview)
         // Over the middle of the sky, where the pass-through has bodies to test.
         : platform(OverlayFixtures::headlessPlatform(
               {FixedScreens::screen(Rect(0, 0, 1920, 1080), QStringLiteral("bench"))},
@@ -93,9 +96,15 @@ public:
                 clock, random) {
         editor = std::make_unique<EditorCoordinator>(store, *platform.screens, *platform.pointer,
                                                      *platform.spaces, clock);
-        overlay = std::make_unique<OverlayController>(store, *editor, false, platform, clock);
-        overlay->setDesktopEnabled(true);
-        FlightScene& scene = *overlay->surfaces().front().scene;
+        overlay = std::make_unique<OverlayController>(store, *editor, art, false, platform, clock);
+        if (inPreview) {
+            preview = std::make_unique<FlightPreviewController>(
+                store, *editor, art, *platform.screens, *platform.pointer, clock);
+            preview->show();
+        } else {
+            overlay->setDesktopEnabled(true);
+        }
+        FlightScene& scene = preview ? preview->scene() : *overlay->surfaces().front().scene;
         // Beside the view's own redraw.
         QObject::connect(&scene, &FlightScene::needsDisplay, [this](const QRegion& region) {
             for (const QRect& rect : region) {
@@ -109,7 +118,10 @@ public:
 
     void frame() {
         clock.nextFrame();
-        overlay->tick();
+        if (preview)
+            preview->tick();
+        else
+            overlay->tick();
     }
     void frameAndPaint() {
         frame();
@@ -121,24 +133,26 @@ public:
     QTemporaryDir directory;
     PlatformServices platform;
     AppStore store;
+    FlightArt art;
     std::unique_ptr<EditorCoordinator> editor;
     std::unique_ptr<OverlayController> overlay;
+    std::unique_ptr<FlightPreviewController> preview;
     double repaintedPixels = 0;
     double repaintedRectangles = 0;
 };
 
 // One sky of each kind for the whole run: setting one up takes a good second.
-std::unique_ptr<FloatingSky> skies[2];
+std::unique_ptr<Sky> skies[2][2];
 
-FloatingSky& floatingSky(bool stress) {
-    std::unique_ptr<FloatingSky>& sky = skies[stress ? 1 : 0];
-    if (!sky)
-        sky = std::make_unique<FloatingSky>(stress);
-    return *sky;
+Sky& sky(bool stress, bool inPreview = false) {
+    std::unique_ptr<Sky>& made = skies[stress ? 1 : 0][inPreview ? 1 : 0];
+    if (!made)
+        made = std::make_unique<Sky>(stress, inPreview);
+    return *made;
 }
 
 void renderSky(benchmark::State& state) {
-    FloatingSky& sky = floatingSky(state.range(0) != 0);
+    Sky& sky = ::sky(state.range(0) != 0);
     for (auto _ : state) {
         sky.frame();
         state.SetIterationTime(sky.overlay->renderMilliseconds().back() / 1000);
@@ -150,7 +164,7 @@ void renderSky(benchmark::State& state) {
 BENCHMARK(renderSky)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void frameAndPaintSky(benchmark::State& state) {
-    FloatingSky& sky = floatingSky(state.range(0) != 0);
+    Sky& sky = ::sky(state.range(0) != 0, state.range(1) != 0);
     sky.repaintedPixels = 0;
     sky.repaintedRectangles = 0;
     for (auto _ : state) {
@@ -164,10 +178,16 @@ void frameAndPaintSky(benchmark::State& state) {
     state.counters["rects"] =
         benchmark::Counter(sky.repaintedRectangles, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(frameAndPaintSky)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(frameAndPaintSky)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void checkSchedule(benchmark::State& state) {
-    FloatingSky& sky = floatingSky(state.range(0) != 0);
+    Sky& sky = ::sky(state.range(0) != 0);
     for (auto _ : state) {
         sky.clock.nextFrame();
         const double start = processSeconds();
@@ -190,7 +210,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // Their panels go while the application still exists.
-    for (std::unique_ptr<FloatingSky>& sky : skies)
-        sky.reset();
+    for (auto& kind : skies) {
+        for (std::unique_ptr<Sky>& sky : kind)
+            sky.reset();
+    }
     return 0;
 }

@@ -329,6 +329,40 @@ private Q_SLOTS:
         QVERIFY(delegate.refusals->isEmpty());
     }
 
+    void bothPresentersDrawWithOneArtwork() {
+        auto delegate =
+            launch(directory.filePath(QStringLiteral("art")), {QStringLiteral("--desktop")});
+        OverlayController& overlay = *delegate->overlayController();
+        FlightPreviewController& preview = *delegate->previewController();
+        QCOMPARE(&overlay.surfaces().front().scene->art(), &preview.scene().art());
+        // Taken off the desktop and on again: the new panels draw with it too.
+        delegate.hotKey->press();
+        preview.show();
+        statusEntry(QStringLiteral("desktopItem"))->trigger();
+        QCOMPARE(&overlay.surfaces().front().scene->art(), &preview.scene().art());
+    }
+
+    // Behind the sky on the desktop the preview keeps up with the store but draws nothing, and
+    // its whole sky is there when it is shown.
+    void thePreviewBuildsItsSceneOnlyWhenShown() {
+        auto delegate =
+            launch(directory.filePath(QStringLiteral("unbuilt")), {QStringLiteral("--desktop")});
+        FlightPreviewController& preview = *delegate->previewController();
+        QVERIFY(delegate->overlayController()->desktopEnabled());
+        QVERIFY(!preview.residentIds().isEmpty());
+        QVERIFY(preview.scene().flights().isEmpty());
+        const qsizetype residents = preview.residentIds().size();
+        delegate->appStore()->addBalloons(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(preview.residentIds().size(), residents + 1);
+        QVERIFY(preview.scene().flights().isEmpty());
+
+        delegate.hotKey->press();
+        QVERIFY(preview.scene().flights().isEmpty());
+        preview.show();
+        QCOMPARE(preview.scene().flights().size(), preview.world().bodies().size());
+    }
+
     // Without a compositing manager the panels would black out the desktop: the overlay says so
     // itself, each time, and the sky stays in the preview window.
     void aDesktopStartWithoutACompositorKeepsThePreview() {

@@ -4,8 +4,12 @@
 #include "Fixtures.h"
 #include "FlightPreviewController/FlightPreviewController.h"
 #include "FlightPreviewController/PreviewWindow.h"
+#include "FlightScene/FlightArt.h"
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/FlightSceneView.h"
+#include "FlightScene/FlyingNode.h"
+#include "GlassTheme/FlightGlassBackground.h"
+#include "GlassTheme/FlightPalette.h"
 #include "Platform/FixedPointer.h"
 #include "Platform/FixedScreens.h"
 #include "Platform/HeadlessSpaces.h"
@@ -13,11 +17,15 @@
 #include "Time/Clock.h"
 
 #include <QAbstractButton>
+#include <QBackingStore>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPaintDevice>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +37,25 @@ Q_DECLARE_METATYPE(Rect)
 
 namespace {
 constexpr double frame = 1.0 / 30;
+
+// Calls `seen` for every event of one type its watched objects receive.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, std::function<void()> seen)
+        : type(type)
+        , seen(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type)
+            seen();
+        return false;
+    }
+
+private:
+    QEvent::Type type;
+    std::function<void()> seen;
+};
 } // namespace
 
 // Given: three empty balloons, one carrying a to-do due in two days, and a reminder; no
@@ -39,8 +66,8 @@ public:
         store = std::make_unique<AppStore>(directory.filePath(QStringLiteral("state.json")),
                                            givenState(clock.now(), extraBalloons), clock, random);
         editor = std::make_unique<EditorCoordinator>(*store, screens, pointer, spaces, clock);
-        preview =
-            std::make_unique<FlightPreviewController>(*store, *editor, screens, pointer, clock);
+        preview = std::make_unique<FlightPreviewController>(*store, *editor, art, screens, pointer,
+                                                            clock);
         preview->log = [this](const QString& line) { logged.append(line); };
     }
 
@@ -61,6 +88,7 @@ public:
     FixedScreens screens{{FixedScreens::screen(Rect(0, 0, 1440, 900), QStringLiteral("eDP-1"))}};
     FixedPointer pointer{Point{720, 450}};
     HeadlessSpaces spaces;
+    FlightArt art;
     std::unique_ptr<AppStore> store;
     std::unique_ptr<EditorCoordinator> editor;
     std::unique_ptr<FlightPreviewController> preview;
@@ -319,6 +347,190 @@ private Q_SLOTS:
         h.preview->stop();
         QVERIFY(!h.preview->isAnimating());
         QVERIFY(!h.preview->window()->isVisible());
+    }
+
+    // With the sky on the desktop the preview may never be shown: it keeps its world in step
+    // but draws nothing until it is.
+    void aPreviewNotShownBuildsNoScene() {
+        Harness h;
+        h.store->addBalloons(2);
+        h.settle();
+        QCOMPARE(h.preview->residentIds().size(), 7);
+        QVERIFY(h.scene().flights().isEmpty());
+
+        // Shown, the whole sky is there before the first frame.
+        h.preview->show();
+        QCOMPARE(h.scene().flights().size(), h.preview->world().bodies().size());
+        QVERIFY(!h.scene().planeRoot().isHidden);
+    }
+
+    void aSnapshotOfAPreviewNotShownHoldsTheSky() {
+        Harness h;
+        const QString path = h.directory.filePath(QStringLiteral("sky.png"));
+        h.preview->snapshot(path);
+        const QImage image(path, "PNG");
+        QVERIFY(!image.isNull());
+        int drawn = 0;
+        for (int y = 0; y < image.height(); y += 4) {
+            for (int x = 0; x < image.width(); x += 4)
+                drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+        }
+        QVERIFY2(drawn > 100, qPrintable(QString::number(drawn)));
+    }
+
+    // A paused sky shows nothing new until something happens to it, as desktop floating, whose
+    // panels go away then.
+    void aPausedSkyThatStandsStillRunsNoFrames() {
+        Harness h;
+        h.store->setPaused(true);
+        h.settle();
+        h.preview->show();
+        QVERIFY(!h.preview->isAnimating());
+        QCOMPARE(h.preview->diagnostics().value("animationRunning").toBool(true), false);
+        QElapsedTimer spun;
+        spun.start();
+        while (spun.elapsed() < 150) {
+            h.clock.advance(frame);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        QCOMPARE(h.preview->renderedFrames(), 0);
+        QVERIFY(!h.scene().flights().isEmpty());
+
+        h.store->setPaused(false);
+        h.settle();
+        QVERIFY(h.preview->isAnimating());
+    }
+
+    void whatChangesOnAPausedSkyIsDrawnThenTheFramesStop_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a to-do written on an empty balloon") << QStringLiteral("write");
+        QTest::newRow("a balloon carried about") << QStringLiteral("carry");
+        QTest::newRow("a menu held open over a balloon") << QStringLiteral("menu");
+        QTest::newRow("a balloon called forward") << QStringLiteral("select");
+    }
+    void whatChangesOnAPausedSkyIsDrawnThenTheFramesStop() {
+        QFETCH(QString, change);
+        Harness h;
+        h.store->setPaused(true);
+        h.settle();
+        h.preview->show();
+        QVERIFY(!h.preview->isAnimating());
+
+        const QUuid id = h.empty.id;
+        const FlightScene::Object balloon{id, FlightScene::ObjectKind::body};
+        if (change == QLatin1String("write")) {
+            QVERIFY(h.store->saveTodo(id, QStringLiteral("买牛奶"), std::nullopt));
+            h.settle();
+        } else if (change == QLatin1String("carry")) {
+            QVERIFY(h.scene().onGrab(id));
+            Q_EMIT h.scene().dragged(id, Point{300, 300});
+            QVERIFY(h.preview->isAnimating());
+            h.tick();
+            QCOMPARE(h.body(id).position, Point(300, 300));
+            Q_EMIT h.scene().dropped(id);
+        } else if (change == QLatin1String("menu")) {
+            Q_EMIT h.scene().menuBegan(balloon);
+            QVERIFY(h.preview->isAnimating());
+            h.tick();
+            Q_EMIT h.scene().menuEnded(balloon);
+        } else {
+            Q_EMIT h.scene().selected(balloon);
+        }
+        QVERIFY(h.preview->isAnimating());
+
+        // Runs until the change is drawn to its end: the written balloon has turned to its
+        // front, the called one has arrived and its sheet has gone again, the carried one is
+        // back among the others.
+        for (int i = 0; i < 90 && h.preview->isAnimating(); ++i) {
+            h.tick();
+            if (h.editor->isEditorVisible())
+                h.editor->closeEditor();
+        }
+        QVERIFY(!h.preview->isAnimating());
+        const FlyingNode* node = h.scene().flights().value(id);
+        QVERIFY(!node->isTurning());
+        if (change == QLatin1String("write"))
+            QCOMPARE(node->faceProgress(), std::optional<double>(0.0));
+        if (change == QLatin1String("carry") || change == QLatin1String("menu"))
+            QVERIFY(node->zPosition < FlightScene::liftedZ);
+        QVERIFY(!h.preview->selection());
+    }
+
+    void aDeadlinePassingOnAPausedSkyTurnsItsLabel() {
+        Harness h;
+        QVERIFY(h.store->saveTodo(h.empty.id, QStringLiteral("交电费"), h.clock.now() + 60));
+        h.settle();
+        h.preview->show();
+        // Near its deadline the balloon grows large enough to show it.
+        for (int i = 0; i < 90; ++i)
+            h.tick();
+        h.store->setPaused(true);
+        h.settle();
+        for (int i = 0; i < 30 && h.preview->isAnimating(); ++i)
+            h.tick();
+        QVERIFY(!h.preview->isAnimating());
+        const FlyingNode* node = h.scene().flights().value(h.empty.id);
+        QVERIFY(!node->time.isHidden);
+        QVERIFY(!node->timeKey().startsWith(QStringLiteral("已到期")));
+
+        auto* wake = h.preview->findChild<QTimer*>(QStringLiteral("deadlineWake"));
+        QVERIFY(wake && wake->isActive());
+        QVERIFY2(qAbs(wake->interval() - 57000) <= 1,
+                 qPrintable(QString::number(wake->interval())));
+        const std::int64_t frames = h.preview->renderedFrames();
+        h.clock.advance(wake->interval() / 1000.0);
+        QMetaObject::invokeMethod(wake, "timeout");
+        QVERIFY(node->timeKey().startsWith(QStringLiteral("已到期")));
+        QVERIFY(!h.preview->isAnimating());
+        QCOMPARE(h.preview->renderedFrames(), frames);
+    }
+
+    // Frame after frame the canvas paints what changed, one rectangle at a time over its share
+    // of the window's background, and the window behind it is never painted for that; what it
+    // shows is what painting the background and the whole sky afresh shows.
+    void theSkyIsRepaintedRectangleByRectangleOverTheWindowsBackground() {
+        Harness h;
+        h.preview->show();
+        PreviewWindow* window = h.preview->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCoreApplication::processEvents();
+        int windowPaints = 0;
+        EventCounter counter(QEvent::Paint, [&] { ++windowPaints; });
+        window->installEventFilter(&counter);
+        const std::int64_t before = h.scene().paintedRectangles();
+
+        // A balloon carried across the sky, the rest drifting, the plane flying.
+        QVERIFY(h.scene().onGrab(h.empty.id));
+        for (int i = 0; i < 45; ++i) {
+            Q_EMIT h.scene().dragged(h.empty.id, Point{200 + 12.0 * i, 200 + 4.0 * i});
+            h.tick();
+            QCoreApplication::processEvents();
+        }
+        Q_EMIT h.scene().dropped(h.empty.id);
+        for (int i = 0; i < 15; ++i) {
+            h.tick();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(h.scene().paintedRectangles() > before + 60);
+        QCOMPARE(windowPaints, 0);
+
+        QPaintDevice* device = window->backingStore()->paintDevice();
+        QCOMPARE(device->devType(), int(QInternal::Image));
+        const FlightSceneView& canvas = h.preview->view();
+        const QRect area(canvas.mapTo(window, QPoint()), canvas.size());
+        const QImage shown =
+            static_cast<const QImage*>(device)->copy(area).convertToFormat(QImage::Format_RGB32);
+        QImage afresh(area.size(), QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&afresh);
+            painter.translate(-area.topLeft());
+            painter.fillRect(window->rect(),
+                             PreviewWindow::backgroundColour(FlightPalette::isDark()));
+            FlightGlassBackground::paint(painter, QRectF(window->rect()));
+            painter.resetTransform();
+            h.scene().paint(painter, QRect(QPoint(), area.size()));
+        }
+        QCOMPARE(shown, afresh.convertToFormat(QImage::Format_RGB32));
     }
 
     void closingTheWindowSendsARecalledBalloonBack() {

@@ -4,6 +4,7 @@
 
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
+#include "FlightScene/FlightArt.h"
 #include "FlightScene/FlightScene.h"
 #include "OverlayController/OverlayController.h"
 #include "OverlayController/SkyPanel.h"
@@ -72,7 +73,7 @@ public:
         monitors = platform.pointerMonitors.get();
         editor = std::make_unique<EditorCoordinator>(*store, *platform.screens, *platform.pointer,
                                                      *platform.spaces, clock);
-        overlay = std::make_unique<OverlayController>(*store, *editor, false, platform, clock);
+        overlay = std::make_unique<OverlayController>(*store, *editor, art, false, platform, clock);
         // As the app routes them while desktop floating is on.
         connectEditorToOverlay(*editor, *overlay);
         overlay->presentRefusal = [this](const RefusalAlert& alert) { refusals.append(alert); };
@@ -123,6 +124,7 @@ public:
     FixedPointer* pointer = nullptr;
     HeadlessOverlayWindows* windows = nullptr;
     PointerMonitors* monitors = nullptr;
+    FlightArt art;
     std::unique_ptr<AppStore> store;
     std::unique_ptr<EditorCoordinator> editor;
     std::unique_ptr<OverlayController> overlay;

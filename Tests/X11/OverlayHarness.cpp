@@ -15,6 +15,7 @@
 #include "AppStore/AppStore.h"
 #include "AppStore/StateLocation.h"
 #include "EditorCoordinator/EditorCoordinator.h"
+#include "FlightScene/FlightArt.h"
 #include "OverlayController/OverlayController.h"
 #include "Platform/PlatformServices.h"
 #include "Time/Clock.h"
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
     AppStore store(statePath, seed, clock, random);
     PlatformServices platform = PlatformServices::create();
     EditorCoordinator editor(store, *platform.screens, *platform.pointer, *platform.spaces, clock);
-    OverlayController overlay(store, editor, false, platform, clock);
+    FlightArt art;
+    OverlayController overlay(store, editor, art, false, platform, clock);
     connectEditorToOverlay(editor, overlay);
     overlay.presentRefusal = [](const RefusalAlert& alert) {
         QTextStream(stdout) << QStringLiteral("refused: ") << alert.message << Qt::endl;

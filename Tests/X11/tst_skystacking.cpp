@@ -8,6 +8,7 @@
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "EditorCoordinator/FlightEditorWindow.h"
+#include "FlightScene/FlightArt.h"
 #include "OverlayController/OverlayController.h"
 #include "OverlayController/SkyPanel.h"
 #include "Platform/OverlayWindows.h"
@@ -68,7 +69,7 @@ struct RealSky : PresenterFixtures::GivenSky {
                                            givenState(clock.now(), extraBalloons), clock, random);
         editor = std::make_unique<EditorCoordinator>(*store, *platform.screens, *platform.pointer,
                                                      *platform.spaces, clock);
-        overlay = std::make_unique<OverlayController>(*store, *editor, false, platform, clock);
+        overlay = std::make_unique<OverlayController>(*store, *editor, art, false, platform, clock);
         connectEditorToOverlay(*editor, *overlay);
     }
     // Opens the list and waits until the window manager stacks it; null when it does not.
@@ -91,6 +92,7 @@ struct RealSky : PresenterFixtures::GivenSky {
     Clock& clock = Clock::system();
     QRandomGenerator random{1};
     PlatformServices platform;
+    FlightArt art;
     std::unique_ptr<AppStore> store;
     std::unique_ptr<EditorCoordinator> editor;
     std::unique_ptr<OverlayController> overlay;

@@ -6,6 +6,7 @@
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightPreviewController/FlightPreviewController.h"
 #include "FlightPreviewController/PreviewWindow.h"
+#include "FlightScene/FlightArt.h"
 #include "OverlayController/OverlayController.h"
 #include "Platform/HotKey.h"
 #include "Platform/Pointer.h"
@@ -80,12 +81,13 @@ void VeluraAppDelegate::applicationDidFinishLaunching() {
     createStore();
     m_editor = std::make_unique<EditorCoordinator>(
         *m_store, *m_platform.screens, *m_platform.pointer, *m_platform.spaces, m_clock);
-    m_overlay =
-        std::make_unique<OverlayController>(*m_store, *m_editor, false, m_platform, m_clock);
+    m_art = std::make_unique<FlightArt>();
+    m_overlay = std::make_unique<OverlayController>(*m_store, *m_editor, *m_art, false, m_platform,
+                                                    m_clock);
     // Its own refusal (no compositing manager) is told the way the shell tells its own.
     m_overlay->presentRefusal = [this](const RefusalAlert& alert) { postRefusal(alert); };
-    m_preview = std::make_unique<FlightPreviewController>(*m_store, *m_editor, *m_platform.screens,
-                                                          *m_platform.pointer, m_clock);
+    m_preview = std::make_unique<FlightPreviewController>(
+        *m_store, *m_editor, *m_art, *m_platform.screens, *m_platform.pointer, m_clock);
 
     m_previewOnlyQA = m_options.qaDirectory.has_value() && !m_options.desktop;
     m_preview->allowsDesktop = !m_previewOnlyQA;

@@ -18,6 +18,7 @@
 class AppStore;
 class Clock;
 class EditorCoordinator;
+class FlightArt;
 class FlightPreviewController;
 class OverlayController;
 class QAction;
@@ -92,10 +93,12 @@ private:
     RefusalPresenter m_presentRefusal;
 
     // Declared in the order they are built, so they go in reverse: the status item and the
-    // menus call into everything above them, the presenters hold the coordinator, the
-    // coordinator the store.
+    // menus call into everything above them, the presenters hold the coordinator and the
+    // artwork, the coordinator the store.
     std::unique_ptr<AppStore> m_store;
     std::unique_ptr<EditorCoordinator> m_editor;
+    // Decoded once for both presenters: each image is the same whichever shows it.
+    std::unique_ptr<FlightArt> m_art;
     std::unique_ptr<OverlayController> m_overlay;
     std::unique_ptr<FlightPreviewController> m_preview;
     // The status item's menu and the main menu, which the application itself would hold.

@@ -2,8 +2,8 @@
 
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
+#include "FlightPreviewController/PreviewCanvas.h"
 #include "FlightPreviewController/PreviewWindow.h"
-#include "FlightScene/FlightArt.h"
 #include "FlightScene/FlightScene.h"
 #include "FlightScene/FlightSceneView.h"
 #include "FlightScene/SkyResidents.h"
@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 
 namespace {
 const Rect defaultBounds(0, 0, 1000, 650);
@@ -33,8 +35,9 @@ QString starterPlaneTitle() {
 } // namespace
 
 FlightPreviewController::FlightPreviewController(AppStore& store, EditorCoordinator& editor,
-                                                 const Screens& screens, const Pointer& pointer,
-                                                 const Clock& clock, QObject* parent)
+                                                 FlightArt& art, const Screens& screens,
+                                                 const Pointer& pointer, const Clock& clock,
+                                                 QObject* parent)
     : QObject(parent)
     , log(&SystemLog::write)
     , m_store(store)
@@ -44,8 +47,7 @@ FlightPreviewController::FlightPreviewController(AppStore& store, EditorCoordina
     , m_clock(clock)
     , m_world(worldSeed)
     , m_area(defaultBounds)
-    , m_art(std::make_unique<FlightArt>())
-    , m_scene(std::make_unique<FlightScene>(defaultBounds.size, *m_art))
+    , m_scene(std::make_unique<FlightScene>(defaultBounds.size, art))
     , m_lastTick(m_clock.uptime())
     , m_starterAirshipId(QUuid::createUuid())
     , m_starterPlaneId(QUuid::createUuid()) {
@@ -53,11 +55,18 @@ FlightPreviewController::FlightPreviewController(AppStore& store, EditorCoordina
     m_scene->screenFrame = m_area;
     installSceneCallbacks();
 
-    m_looseCanvas = std::make_unique<FlightSceneView>(*m_scene);
+    m_looseCanvas = std::make_unique<PreviewCanvas>(*m_scene);
     m_canvas = m_looseCanvas.get();
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(std::chrono::milliseconds(int(frameInterval * 1000)));
     connect(&m_timer, &QTimer::timeout, this, &FlightPreviewController::tick);
+    m_deadlineWake = new QTimer(this);
+    m_deadlineWake->setObjectName(QStringLiteral("deadlineWake"));
+    m_deadlineWake->setSingleShot(true);
+    connect(m_deadlineWake, &QTimer::timeout, this, [this] {
+        render();
+        updateAnimation();
+    });
     m_canvas->resize(int(m_area.width()), int(m_area.height()));
 
     synchronize();
@@ -112,6 +121,15 @@ void FlightPreviewController::installSceneCallbacks() {
     connect(scene, &FlightScene::dragged, this,
             [this](const QUuid& id, Point to) { m_world.drag(id, to); });
     connect(scene, &FlightScene::dropped, this, [this](const QUuid& id) { m_world.endDrag(id); });
+    // What a gesture changed is drawn by the frames, which a paused sky may have stopped.
+    connect(scene, &FlightScene::resized, this, &FlightPreviewController::wake);
+    connect(scene, &FlightScene::selected, this, &FlightPreviewController::wake);
+    connect(scene, &FlightScene::planePressed, this, &FlightPreviewController::wake);
+    connect(scene, &FlightScene::planeReleased, this, &FlightPreviewController::wake);
+    connect(scene, &FlightScene::menuBegan, this, &FlightPreviewController::wake);
+    connect(scene, &FlightScene::menuEnded, this, &FlightPreviewController::wake);
+    connect(scene, &FlightScene::dragged, this, &FlightPreviewController::wake);
+    connect(scene, &FlightScene::dropped, this, &FlightPreviewController::wake);
     // We own the scene, so we outlive every question it asks.
     scene->contextActions = [this](FlightScene::Object object) { return contextActions(object); };
     scene->onGrab = [this](QUuid id) { return grab(id); };
@@ -126,6 +144,7 @@ void FlightPreviewController::selectPlane(const QUuid& id) {
     if (m_store.item(id))
         reminder = id;
     m_editor.showReminder(reminder, std::nullopt);
+    wake();
 }
 
 bool FlightPreviewController::grab(const QUuid& id) {
@@ -133,7 +152,9 @@ bool FlightPreviewController::grab(const QUuid& id) {
         return false;
     m_editor.closeEditor();
     releaseSelection();
-    return m_world.beginDrag(id);
+    const bool taken = m_world.beginDrag(id);
+    wake();
+    return taken;
 }
 
 void FlightPreviewController::choose(const FlightScene::Object& object) {
@@ -195,7 +216,10 @@ void FlightPreviewController::synchronize() {
         if (plane->id != m_starterPlaneId && !m_items.contains(plane->id))
             m_world.stopPlane();
     }
-    render();
+    // A window nobody sees needs no scene: with the sky on the desktop it may never be shown.
+    if (isShowing())
+        render();
+    updateAnimation();
 }
 
 void FlightPreviewController::render() {
@@ -234,6 +258,7 @@ void FlightPreviewController::select(const QUuid& id) {
             m_editor.showLongTerm(itemId, near);
         m_openedEditor = m_editor.isEditorVisible();
     };
+    wake();
 }
 
 void FlightPreviewController::releaseSelection() {
@@ -256,15 +281,63 @@ Point FlightPreviewController::screenPoint(Point scenePoint) const {
 // ---- the frame loop ----
 
 void FlightPreviewController::startAnimation() {
+    m_windowSeen = true;
+    updateAnimation();
+}
+
+void FlightPreviewController::stopAnimation() {
+    // Without frames the view has nothing new to paint: stopping the timer pauses it.
+    m_windowSeen = false;
+    m_timer.stop();
+    m_deadlineWake->stop();
+}
+
+bool FlightPreviewController::skyIsStill() const {
+    // A paused world moves only for what is held, called forward or waits for its sheet to go.
+    if (!m_store.state().isPaused || m_selected || m_planeEditorOpen || m_scene->pressedObject())
+        return false;
+    const QHash<QUuid, FlightBody>& bodies = m_world.bodies();
+    if (std::any_of(bodies.cbegin(), bodies.cend(),
+                    [](const FlightBody& body) { return body.isDragged; }))
+        return false;
+    return m_scene->isSettled();
+}
+
+void FlightPreviewController::updateAnimation() {
+    if (!m_windowSeen)
+        return;
+    if (!skyIsStill()) {
+        wake();
+        return;
+    }
+    // Nothing on screen changes until something happens to it, or a deadline passes and its
+    // label turns.
+    m_timer.stop();
+    if (const auto due = nextDeadline()) {
+        const double ms = std::ceil((*due - m_clock.now()) * 1000);
+        m_deadlineWake->start(int(std::clamp(ms, 0.0, double(std::numeric_limits<int>::max()))));
+    }
+}
+
+void FlightPreviewController::wake() {
+    if (!m_windowSeen)
+        return;
+    m_deadlineWake->stop();
     if (m_timer.isActive())
         return;
     m_lastTick = m_clock.uptime(); // the first step after a pause stays small
     m_timer.start();
 }
 
-void FlightPreviewController::stopAnimation() {
-    // Without frames the view has nothing new to paint: stopping the timer pauses it.
-    m_timer.stop();
+std::optional<Date> FlightPreviewController::nextDeadline() const {
+    const Date now = m_clock.now();
+    std::optional<Date> next;
+    for (const TaskItem& item : m_items) {
+        if (item.kind == ItemKind::todo && item.isOpen() && item.dueAt && *item.dueAt > now &&
+            (!next || *item.dueAt < *next))
+            next = item.dueAt;
+    }
+    return next;
 }
 
 void FlightPreviewController::tick() {
@@ -295,6 +368,7 @@ void FlightPreviewController::tick() {
         m_selected.reset();
         m_openedEditor = false;
     }
+    updateAnimation();
 }
 
 // ---- the window ----
@@ -335,7 +409,13 @@ void FlightPreviewController::show() {
         m_starterPlaneShown = true;
         m_world.startPlane(m_starterPlaneId, starterPlaneTitle(), m_area);
     }
+    // Before the window's first paint: the scene may not have been built yet.
+    render();
     startAnimation();
+}
+
+bool FlightPreviewController::isShowing() const {
+    return m_previewWindow && m_previewWindow->isVisible();
 }
 
 void FlightPreviewController::hide() {
@@ -383,6 +463,7 @@ void FlightPreviewController::previewReminder(const QUuid& id) {
     show();
     m_world.stopPlane();
     m_world.startPlane(id, item->title, m_area);
+    wake();
 }
 
 void FlightPreviewController::reminderSaved(const QUuid& id) {
@@ -394,4 +475,5 @@ void FlightPreviewController::reminderSaved(const QUuid& id) {
     m_world.updatePlane(id, item->title);
     if (!item->isEnabled)
         m_world.stopPlane();
+    wake();
 }

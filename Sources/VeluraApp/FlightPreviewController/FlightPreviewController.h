@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FlightScene/FlightScene.h"
+#include "Models/Date.h"
 #include "Models/TaskItem.h"
 #include "World/FlightWorld.h"
 #include "World/Geometry.h"
@@ -39,8 +40,10 @@ public:
     static constexpr double frameInterval = 1.0 / 30;
     static constexpr double maximumStep = 0.08;
 
-    FlightPreviewController(AppStore& store, EditorCoordinator& editor, const Screens& screens,
-                            const Pointer& pointer, const Clock& clock, QObject* parent = nullptr);
+    // `art` is the artwork desktop floating draws with too; it outlives the controller.
+    FlightPreviewController(AppStore& store, EditorCoordinator& editor, FlightArt& art,
+                            const Screens& screens, const Pointer& pointer, const Clock& clock,
+                            QObject* parent = nullptr);
     ~FlightPreviewController() override;
 
     bool allowsDesktop = true; // read when the window is built
@@ -89,9 +92,19 @@ private:
     void choose(const FlightScene::Object& object);
     void select(const QUuid& id);
     void releaseSelection();
+    // The window can be seen, or no longer.
     void startAnimation();
     void stopAnimation();
+    // Frames run while the window can be seen, unless the sky is still; decided once what is
+    // there has been drawn.
+    void updateAnimation();
+    // Something changed that the next frame draws.
+    void wake();
+    bool skyIsStill() const;
+    // The nearest deadline still to come among the items: its label turns to "due" then.
+    std::optional<Date> nextDeadline() const;
     void render();
+    bool isShowing() const;
     void buildWindow();
     void windowWillClose();
     Point screenPoint(Point scenePoint) const;
@@ -107,7 +120,6 @@ private:
 
     FlightWorld m_world;
     Rect m_area;
-    std::unique_ptr<FlightArt> m_art;
     std::unique_ptr<FlightScene> m_scene;
     // Declared after the scene so that they go before it. The canvas is ours until the window is
     // built; from then on the window holds it as a child widget.
@@ -115,6 +127,8 @@ private:
     FlightSceneView* m_canvas = nullptr;
     std::unique_ptr<PreviewWindow> m_previewWindow;
     QTimer m_timer;
+    QTimer* m_deadlineWake = nullptr; // named, so tests can find it and fire it
+    bool m_windowSeen = false;
     QMetaObject::Connection m_subscription;
     QSet<QUuid> m_residents;
     QHash<QUuid, TaskItem> m_items;

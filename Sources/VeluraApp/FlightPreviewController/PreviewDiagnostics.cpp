@@ -44,6 +44,8 @@ void FlightPreviewController::writeDiagnostics(const QString& path) {
 void FlightPreviewController::snapshot(const QString& path) {
     if (!m_canvas)
         return;
+    // The sky as it is now, also when the window is not showing and has not drawn it.
+    render();
     const QImage image = m_canvas->snapshotImage();
     if (image.isNull())
         return;

@@ -75,12 +75,27 @@ QWidget* PreviewWindow::buildStartRow() {
     return holder;
 }
 
+const QImage& PreviewWindow::backgroundLayer() {
+    const bool dark = FlightPalette::isDark();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (m_background.size() == pixels && m_background.devicePixelRatio() == ratio &&
+        m_backgroundDark == dark)
+        return m_background;
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    QPainter painter(&layer);
+    painter.fillRect(rect(), backgroundColour(dark));
+    FlightGlassBackground::paint(painter, QRectF(rect()));
+    painter.end();
+    m_background = layer;
+    m_backgroundDark = dark;
+    return m_background;
+}
+
 void PreviewWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    // An ordinary window is opaque: the glass lies on the window colour, which also fills the
-    // corners the glass rounds off.
-    painter.fillRect(rect(), FlightPalette::isDark() ? QColor(30, 32, 37) : QColor(236, 240, 243));
-    FlightGlassBackground::paint(painter, QRectF(rect()));
+    painter.drawImage(QPoint(), backgroundLayer());
 }
 
 void PreviewWindow::showEvent(QShowEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QWidget>
 
 class QWindow;
@@ -15,6 +17,15 @@ public:
     static constexpr int headerHeight = 70;
 
     PreviewWindow(QWidget* canvas, bool allowsDesktop);
+
+    // An ordinary window is opaque: the glass lies on this colour, which also fills the corners
+    // the glass rounds off.
+    static QColor backgroundColour(bool dark) {
+        return dark ? QColor(30, 32, 37) : QColor(236, 240, 243);
+    }
+    // The window's background at its size, drawn once and again only when the size, the pixel
+    // ratio or the colour scheme changed; the canvas paints the sky over its share of it.
+    const QImage& backgroundLayer();
 
 Q_SIGNALS:
     void startDesktopRequested();
@@ -35,4 +46,6 @@ private:
 
     QWindow* m_watchedWindow = nullptr;
     bool m_minimized = false;
+    QImage m_background;
+    bool m_backgroundDark = false;
 };

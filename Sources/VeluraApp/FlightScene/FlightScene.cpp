@@ -68,6 +68,7 @@ void FlightScene::render(const QHash<QUuid, FlightBody>& bodies,
         it = m_flightOrder.erase(it);
     }
 
+    bool turning = false;
     for (auto it = bodies.constBegin(); it != bodies.constEnd(); ++it) {
         const FlightBody& body = it.value();
         FlyingNode* node = m_flightTable.value(it.key());
@@ -85,6 +86,7 @@ void FlightScene::render(const QHash<QUuid, FlightBody>& bodies,
                 item = *found;
         }
         node->configure(body, item, m_artwork, now, elapsed, zoneId);
+        turning = turning || node->isTurning();
 
         const Size base = baseSize(body.kind);
         const Size box{base.width * body.scale, base.height * body.scale};
@@ -94,7 +96,8 @@ void FlightScene::render(const QHash<QUuid, FlightBody>& bodies,
     }
 
     renderPlane(plane, elapsed);
-    prepareDrawing();
+    const bool turnsPutOff = prepareDrawing();
+    m_settled = !turning && !turnsPutOff && m_ringNode.isHidden;
 }
 
 void FlightScene::renderPlane(const std::optional<PlaneFlight>& plane, double elapsed) {
@@ -143,7 +146,7 @@ void FlightScene::renderPlane(const std::optional<PlaneFlight>& plane, double el
     }
 }
 
-void FlightScene::prepareDrawing() {
+bool FlightScene::prepareDrawing() {
     const double height = m_sceneSize.height;
     // Sway turns every node a little all the time; a frame redraws at most a few of them for
     // that, taking turns from where the last frame stopped.
@@ -214,6 +217,8 @@ void FlightScene::prepareDrawing() {
     m_dirtyAreas.clear();
     if (!changed.isEmpty())
         Q_EMIT needsDisplay(changed);
+    // Spent to the last: a node may have been left waiting for its turn.
+    return turnBudget <= 0;
 }
 
 std::vector<FlightScene::Layer> FlightScene::layersWithin(const QRect& bounds) const {
@@ -292,14 +297,22 @@ void FlightScene::paint(QPainter& painter, const QRect& dirty) const {
     painter.restore();
 }
 
-void FlightScene::paintRectangles(QPainter& painter, const QRegion& dirty) const {
+void FlightScene::paintRectangles(QPainter& painter, const QRegion& dirty, const QImage* backdrop,
+                                  QPoint backdropOrigin) const {
     // Sorted once for the whole region.
     const std::vector<Layer> layers = layersWithin(dirty.boundingRect());
-    if (layers.empty())
+    if (layers.empty() && !backdrop)
         return;
     for (const QRect& rect : dirty) {
         painter.setClipRect(rect);
-        drawLayers(painter, layers, rect, true);
+        if (backdrop) {
+            painter.setOpacity(1);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(backdropOrigin, *backdrop);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
+        drawLayers(painter, layers, rect, !backdrop);
+        ++m_paintedRectangles;
     }
 }
 

@@ -9,14 +9,17 @@
 #include "World/PlaneFlight.h"
 
 #include <QHash>
+#include <QImage>
 #include <QLineF>
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -95,8 +98,10 @@ public:
     // painter's clip.
     void paint(QPainter& painter, const QRect& dirty) const;
     // The same for each rectangle of `dirty` in turn, clipped to it alone (the painter's own
-    // clip is replaced), on a device that is transparent there.
-    void paintRectangles(QPainter& painter, const QRegion& dirty) const;
+    // clip is replaced), on a device that is transparent there; or over `backdrop`, a picture
+    // whose top-left corner lies at `backdropOrigin` (view points), copied in first.
+    void paintRectangles(QPainter& painter, const QRegion& dirty, const QImage* backdrop = nullptr,
+                         QPoint backdropOrigin = QPoint()) const;
     // Caches are made for this many device pixels per point.
     void setDevicePixelRatio(double ratio);
     double devicePixelRatio() const { return m_pixelRatio; }
@@ -112,6 +117,12 @@ public:
     const QString& planeTitle() const { return m_shownPlaneTitle; }
     std::optional<Object> pressedObject() const { return m_press; }
     bool hasMoved() const { return m_moved; }
+    // The last render left nothing of the scene's own in motion: no balloon halfway through its
+    // turn, no turn put off to a later frame, no gathering ring pulsing. A world that stands
+    // still then needs no more frames.
+    bool isSettled() const { return m_settled; }
+    // Rectangles painted one at a time so far.
+    std::int64_t paintedRectangles() const { return m_paintedRectangles; }
 
 Q_SIGNALS:
     void resized(Size size);
@@ -143,7 +154,8 @@ private:
     void drawLayers(QPainter& painter, const std::vector<Layer>& layers, const QRect& rect,
                     bool cleared) const;
     void renderPlane(const std::optional<PlaneFlight>& plane, double elapsed);
-    void prepareDrawing();
+    // Whether some node's turn may have been put off to a later frame.
+    bool prepareDrawing();
     void showContextMenu(Point at);
     void invalidateAll();
 
@@ -174,6 +186,8 @@ private:
 
     DirtyAreas m_dirtyAreas;
     std::size_t m_turnStart = 0; // the node that turns first in the next frame
+    bool m_settled = true;
+    mutable std::int64_t m_paintedRectangles = 0;
     QRect m_ringArea;
     QRect m_ropeArea;
     QLineF m_ropeLine; // view points

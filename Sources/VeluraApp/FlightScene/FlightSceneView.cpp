@@ -3,8 +3,10 @@
 #include "FlightScene/FlightScene.h"
 #include "GlassTheme/MenuLook.h"
 
+#include <QBackingStore>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -62,6 +64,29 @@ QImage FlightSceneView::snapshotImage() const {
     QPainter painter(&image);
     m_scene.paint(painter, rect());
     return image;
+}
+
+bool FlightSceneView::paintIntoBackingStore(const QRegion& region, const QImage* backdrop,
+                                            QPoint backdropOrigin) {
+    // Behind the widget's own painter the update's many-rectangle region clips every sprite,
+    // which sends each one down Qt's slow path, split across a helper thread; inside a plain
+    // rectangle Qt blits it here at once.
+    QBackingStore* store = backingStore();
+    QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    QPaintEngine* engine = device ? device->paintEngine() : nullptr;
+    if (!engine || device->devType() != QInternal::Image)
+        return false;
+    m_scene.setDevicePixelRatio(devicePixelRatioF());
+    // Qt hands the region to the engine too, which would intersect it with every rectangle.
+    const QRegion systemClip = engine->systemClip();
+    engine->setSystemClip(QRegion());
+    {
+        QPainter painter(device);
+        painter.translate(mapTo(window(), QPoint()));
+        m_scene.paintRectangles(painter, region, backdrop, backdropOrigin);
+    }
+    engine->setSystemClip(systemClip);
+    return true;
 }
 
 void FlightSceneView::paintEvent(QPaintEvent* event) {

@@ -22,6 +22,11 @@ public:
 protected:
     // The scene changed within `region` (view points).
     virtual void redraw(const QRegion& region);
+    // Paints `region` straight into the window's backing store, one rectangle at a time, over
+    // `backdrop` (see FlightScene::paintRectangles) or, without one, where the backing store
+    // has been cleared; false when there is no such store to paint into.
+    bool paintIntoBackingStore(const QRegion& region, const QImage* backdrop = nullptr,
+                               QPoint backdropOrigin = QPoint());
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

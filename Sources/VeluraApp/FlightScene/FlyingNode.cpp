@@ -45,6 +45,7 @@ void FlyingNode::configure(const FlightBody& body, const std::optional<TaskItem>
         face = *m_faceProgress + std::clamp(target - *m_faceProgress, -step, step);
     }
     m_faceProgress = face;
+    m_faceTarget = target;
     m_lastFacingTime = elapsed;
 
     QString name = QStringLiteral("airship");

@@ -47,6 +47,8 @@ public:
     const QString& timeKey() const { return m_timeKey; }
     std::optional<double> faceProgress() const { return m_faceProgress; }
     std::optional<double> lastFacingTime() const { return m_lastFacingTime; }
+    // The half turn has not reached the face the body wants.
+    bool isTurning() const { return m_faceProgress != m_faceTarget; }
 
     // The node's and its sprites' drawing, see SceneNode.
     void prepare(double sceneHeight, double devicePixelRatio, DirtyAreas& dirty,
@@ -91,5 +93,6 @@ private:
     QString m_timeKeyLabel; // the parts of m_timeKey
     int m_timeKeySize = 0;
     std::optional<double> m_faceProgress;
+    double m_faceTarget = 0;
     std::optional<double> m_lastFacingTime;
 };

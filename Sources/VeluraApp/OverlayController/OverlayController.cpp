@@ -2,7 +2,6 @@
 
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
-#include "FlightScene/FlightArt.h"
 #include "FlightScene/FlightScene.h"
 #include "OverlayController/FrameStatistics.h"
 #include "OverlayController/SkyPanel.h"
@@ -46,8 +45,8 @@ RefusalAlert compositorRefusal() {
 }
 } // namespace
 
-OverlayController::OverlayController(AppStore& store, EditorCoordinator& editor, bool enabled,
-                                     PlatformServices& platform, const Clock& clock,
+OverlayController::OverlayController(AppStore& store, EditorCoordinator& editor, FlightArt& art,
+                                     bool enabled, PlatformServices& platform, const Clock& clock,
                                      QObject* parent)
     : QObject(parent)
     , presentRefusal(&presentAlert)
@@ -58,7 +57,7 @@ OverlayController::OverlayController(AppStore& store, EditorCoordinator& editor,
     , m_clock(clock)
     , m_desktopEnabled(enabled)
     , m_world(worldSeed(clock))
-    , m_art(std::make_unique<FlightArt>())
+    , m_art(art)
     , m_lastFrame(clock.uptime())
     , m_lastScheduleCheck(clock.now())
     , m_starterPlaneId(QUuid::createUuid())

@@ -60,8 +60,9 @@ public:
     // After a change of desktop, the selection's screen is looked at again this much later.
     static constexpr int spaceFollowUpMs = 300;
 
-    // The shell passes `enabled` false and turns floating on with setDesktopEnabled.
-    OverlayController(AppStore& store, EditorCoordinator& editor, bool enabled,
+    // The shell passes `enabled` false and turns floating on with setDesktopEnabled. `art` is
+    // the artwork the preview draws with too; it outlives the controller.
+    OverlayController(AppStore& store, EditorCoordinator& editor, FlightArt& art, bool enabled,
                       PlatformServices& platform, const Clock& clock, QObject* parent = nullptr);
     ~OverlayController() override;
 
@@ -177,9 +178,8 @@ private:
 
     bool m_desktopEnabled = false;
     FlightWorld m_world;
-    std::unique_ptr<FlightArt> m_art;
-    // Every panel built and not yet gone (a deferred deletion takes it out); declared after the
-    // artwork their scenes draw with, so that at the end they go first.
+    FlightArt& m_art;
+    // Every panel built and not yet gone (a deferred deletion takes it out).
     std::vector<std::unique_ptr<SkyPanel>> m_panels;
     std::vector<Surface> m_surfaces;
     QTimer* m_animation = nullptr;

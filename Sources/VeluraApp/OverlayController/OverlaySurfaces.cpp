@@ -60,7 +60,7 @@ void OverlayController::rebuildScreens() {
 
 OverlayController::Surface OverlayController::makeSurface(const ScreenInfo& screen) {
     const QRect frame = m_platform.screens->geometry().toQtRect(screen.frame);
-    auto owned = std::make_unique<SkyPanel>(screen, frame, *m_art, *m_platform.overlayWindows,
+    auto owned = std::make_unique<SkyPanel>(screen, frame, m_art, *m_platform.overlayWindows,
                                             *m_platform.spaces);
     SkyPanel* panel = owned.get();
     connect(panel, &QObject::destroyed, this, [this](QObject* gone) {
