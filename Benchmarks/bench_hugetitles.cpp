@@ -14,6 +14,7 @@
 #include "AppViews/TodoEditorView.h"
 #include "EditorCoordinator/EditorCoordinator.h"
 #include "FlightPreviewController/FlightPreviewController.h"
+#include "FlightScene/FlightArt.h"
 #include "FlightScene/FlightSceneView.h"
 #include "GlassTheme/ShownText.h"
 #include "HugeTitles.h"
@@ -78,7 +79,8 @@ void startPreview(benchmark::State& state) {
     EditorCoordinator editor(*disk.store, screens, pointer, spaces, disk.clock);
     const qint64 start = ShownText::laidOutCharacters();
     for (auto _ : state) {
-        FlightPreviewController preview(*disk.store, editor, screens, pointer, disk.clock);
+        FlightArt art;
+        FlightPreviewController preview(*disk.store, editor, art, screens, pointer, disk.clock);
         preview.show();
         disk.clock.advance(1.0 / 30);
         preview.tick();

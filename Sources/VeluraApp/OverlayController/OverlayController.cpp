@@ -2,6 +2,7 @@
 
 #include "AppStore/AppStore.h"
 #include "EditorCoordinator/EditorCoordinator.h"
+#include "FlightScene/FlightArt.h"
 #include "FlightScene/FlightScene.h"
 #include "OverlayController/FrameStatistics.h"
 #include "OverlayController/SkyPanel.h"
@@ -187,7 +188,7 @@ void OverlayController::stop() {
     m_observers.clear();
     closeSurfaces();
     // Nobody is left to see a close-up: the bands not yet begun are skipped.
-    m_art->dropCloseUp();
+    m_art.dropCloseUp();
     m_platform.pointerMonitors->setGlobalMonitoring(false);
 }
 
@@ -295,7 +296,7 @@ void OverlayController::releaseSelection() {
     m_selectedId.reset();
     m_selectionScreenId.reset();
     if (m_dueId)
-        m_art->dropCloseUp();
+        m_art.dropCloseUp();
     m_dueId.reset();
     m_pendingEditor = nullptr;
     updateAnimation();

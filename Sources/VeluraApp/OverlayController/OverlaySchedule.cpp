@@ -115,8 +115,8 @@ void OverlayController::presentDue(const TaskItem& item, const Surface& surface)
     // Shown many times larger than its artwork, the balloon is painted again at that size.
     const double ratio = surface.scene ? surface.scene->devicePixelRatio() : 1.0;
     const double shownScale = m_world.bodies().value(slotId).recallScale;
-    m_art->paintCloseUp(slot->skin, false,
-                        static_cast<int>(std::lround(balloonWidth * shownScale * ratio)));
+    m_art.paintCloseUp(slot->skin, false,
+                       static_cast<int>(std::lround(balloonWidth * shownScale * ratio)));
 
     const QUuid itemId = item.id;
     // Held and run by us alone, so we are there when it runs.
