@@ -1,5 +1,6 @@
 #include "AppStore/AppStore.h"
 #include "Models/StateJson.h"
+#include "Models/StateJsonEncoder.h"
 #include "StoreFixtures.h"
 #include "Time/Clock.h"
 
@@ -120,11 +121,18 @@ BENCHMARK(BM_SaveBesideItsFloor)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The encoding alone, to tell the JSON work from the file work in the figure above.
+// The encoding alone, in the pieces a save writes, to tell the JSON work from the file work in
+// the figure above.
 void BM_EncodeLongUsedState(benchmark::State& bench) {
     const AppState state = longUsedState(int(bench.range(0)));
-    for (auto _ : bench)
-        benchmark::DoNotOptimize(StateJson::encode(state));
+    for (auto _ : bench) {
+        StateJsonEncoder encoder(state);
+        while (const auto piece = encoder.next()) {
+            benchmark::DoNotOptimize(piece->data());
+            if (piece->isEmpty())
+                break;
+        }
+    }
 }
 BENCHMARK(BM_EncodeLongUsedState)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
