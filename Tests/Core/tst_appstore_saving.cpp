@@ -250,12 +250,21 @@ void AppStoreSavingTest::failedStepKeepsTheFileAndSaysWhy() {
 }
 
 void AppStoreSavingTest::aStateTheReaderWouldRefuseIsNotSaved_data() {
-    aroundTheSizeLimit();
+    QTest::addColumn<qint64>("beyondLimit");
+    QTest::addColumn<int>("completed"); // items that fill most of the file before the long title
+    QTest::newRow("exactly the limit") << qint64(0) << 0;
+    QTest::newRow("one byte more") << qint64(1) << 0;
+    // The text goes to the file in pieces: the limit is on all of them together.
+    QTest::newRow("exactly the limit, in pieces") << qint64(0) << 3000;
+    QTest::newRow("one byte more, in pieces") << qint64(1) << 3000;
 }
 
 void AppStoreSavingTest::aStateTheReaderWouldRefuseIsNotSaved() {
     QFETCH(qint64, beyondLimit);
-    const AppState before = smallState();
+    QFETCH(int, completed);
+    AppState before = smallState();
+    for (int i = 0; i < completed; ++i)
+        before.items.append(longTerm(QStringLiteral("做完的事 %1").arg(i), Date{800000000.5}));
     // The file with a long-term task of one letter added, so a longer title fills it to the byte.
     qint64 withOneLetter = 0;
     {
