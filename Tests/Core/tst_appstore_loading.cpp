@@ -388,6 +388,8 @@ void AppStoreLoadingTest::failedEncodingLeavesTheOldFileByteForByte() {
     QVERIFY2(store.errorMessage()->startsWith(saveFailedPrefix), qPrintable(*store.errorMessage()));
     QVERIFY(store.errorMessage()->size() > saveFailedPrefix.size());
     QCOMPARE(readFile(path()), before);
+    // The text goes to the file as it is made: what was written of it goes too.
+    QCOMPARE(folderEntries(dir->path()), QStringList{QStringLiteral("state.json")});
 }
 
 void AppStoreLoadingTest::failedFirstWriteKeepsFirstRunStateInMemory() {

@@ -14,7 +14,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -39,67 +38,62 @@ AppState smallState() {
         QList<TaskItem>{open, longTerm(QStringLiteral("学日语"))}, false);
 }
 
-// The syncs this process asks of the kernel while a test listens. The writer calls fdatasync and
-// fsync itself, which these definitions stand in for, so a flush that never reaches the disk
-// shows as a missing line; they still sync.
-QStringList* heardSyncs = nullptr;
+// What a save does, in order, while a test listens: the steps the store asks of its writer and
+// the syncs this process asks of the kernel. The writer calls fdatasync and fsync itself, which
+// these definitions stand in for, so a flush that never reaches the disk shows as a missing line
+// and a second sync as one too many; they still sync.
+QStringList* heard = nullptr;
+
+void hear(const QString& line) {
+    if (heard)
+        heard->append(line);
+}
 
 void hear(const char* call, int fd) {
-    if (!heardSyncs)
+    if (!heard)
         return;
     QString target = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
-    // The writer's temporary: unnamed until its rename (O_TMPFILE), or named with six letters.
+    // The writer's temporary: named with six letters (unnamed until its rename with O_TMPFILE).
     static const QRegularExpression temporary(
         QStringLiteral("/(#\\d+ \\(deleted\\)|state\\.json\\.[A-Za-z]{6})$"));
     target.replace(temporary, QStringLiteral("/(temporary)"));
-    heardSyncs->append(QLatin1String(call) + QLatin1Char(' ') + target);
+    hear(QLatin1String(call) + QLatin1Char(' ') + target);
 }
 
-// The real writer, noting each step it is asked for in order, with the syncs of the flushes.
+// The real writer, noting each step it is asked for.
 class RecordingStateFileWriter final : public StateFileWriter {
 public:
-    RecordingStateFileWriter(const QString& path, QStringList& steps)
-        : m_real(path)
-        , m_steps(steps) {}
+    explicit RecordingStateFileWriter(const QString& path)
+        : m_real(path) {}
 
     bool open() override {
-        m_steps.append(QStringLiteral("open"));
+        hear(QStringLiteral("open"));
         return m_real.open();
     }
     bool write(const QByteArray& bytes) override {
-        m_steps.append(QStringLiteral("write"));
+        hear(QStringLiteral("write"));
         return m_real.write(bytes);
     }
     bool flush() override {
-        bool flushed = false;
-        m_steps.append(QStringLiteral("flush") + syncsDuring([&] { flushed = m_real.flush(); }));
-        return flushed;
+        hear(QStringLiteral("flush"));
+        return m_real.flush();
     }
     bool commit() override {
-        m_steps.append(QStringLiteral("rename"));
+        hear(QStringLiteral("rename"));
         return m_real.commit();
     }
     void flushFolder(const QString& folder) override {
-        m_steps.append(QStringLiteral("flush folder ") + folder +
-                       syncsDuring([&] { m_real.flushFolder(folder); }));
+        hear(QStringLiteral("flush folder ") + folder);
+        m_real.flushFolder(folder);
     }
     void cancel() override {
-        m_steps.append(QStringLiteral("cancel"));
+        hear(QStringLiteral("cancel"));
         m_real.cancel();
     }
     QString errorString() const override { return m_real.errorString(); }
 
 private:
-    static QString syncsDuring(const std::function<void()>& step) {
-        QStringList syncs;
-        heardSyncs = &syncs;
-        step();
-        heardSyncs = nullptr;
-        return QStringLiteral(": ") + syncs.join(QStringLiteral(", "));
-    }
-
     SaveFileWriter m_real;
-    QStringList& m_steps;
 };
 } // namespace
 
@@ -181,21 +175,26 @@ void AppStoreSavingTest::theFileReachesTheDiskBeforeItsRenameAndTheFolderAfter()
         QVERIFY(QDir().mkpath(folder()));
         QVERIFY(QFile::link(renamedIn + QStringLiteral("/state.json"), file()));
     }
-    QStringList steps;
-    const StateFileWriter::Factory recording = [&steps](const QString& path) {
-        return std::make_unique<RecordingStateFileWriter>(path, steps);
+    const StateFileWriter::Factory recording = [](const QString& path) {
+        return std::make_unique<RecordingStateFileWriter>(path);
     };
 
     const AppState state = smallState();
+    QStringList steps;
+    heard = &steps;
     AppStore store(file(), state, clock, random, recording);
+    heard = nullptr;
     QCOMPARE(store.errorMessage(), std::nullopt);
-    // Renamed before its bytes are on the disk, the file could be empty after a power cut.
+    // Renamed before its bytes are on the disk, the file could be empty after a power cut. One
+    // sync of the file is enough: a second one only costs.
     const QStringList expected = {
         QStringLiteral("open"),
         QStringLiteral("write"),
-        QStringLiteral("flush: fdatasync %1/(temporary)").arg(renamedIn),
+        QStringLiteral("flush"),
+        QStringLiteral("fdatasync %1/(temporary)").arg(renamedIn),
         QStringLiteral("rename"),
-        QStringLiteral("flush folder %1: fsync %1").arg(renamedIn),
+        QStringLiteral("flush folder %1").arg(renamedIn),
+        QStringLiteral("fsync %1").arg(renamedIn),
     };
     QCOMPARE(steps, expected);
     QCOMPARE(fileState(file()), state);
@@ -250,12 +249,21 @@ void AppStoreSavingTest::failedStepKeepsTheFileAndSaysWhy() {
 }
 
 void AppStoreSavingTest::aStateTheReaderWouldRefuseIsNotSaved_data() {
-    aroundTheSizeLimit();
+    QTest::addColumn<qint64>("beyondLimit");
+    QTest::addColumn<int>("completed"); // items that fill most of the file before the long title
+    QTest::newRow("exactly the limit") << qint64(0) << 0;
+    QTest::newRow("one byte more") << qint64(1) << 0;
+    // The text goes to the file in pieces: the limit is on all of them together.
+    QTest::newRow("exactly the limit, in pieces") << qint64(0) << 3000;
+    QTest::newRow("one byte more, in pieces") << qint64(1) << 3000;
 }
 
 void AppStoreSavingTest::aStateTheReaderWouldRefuseIsNotSaved() {
     QFETCH(qint64, beyondLimit);
-    const AppState before = smallState();
+    QFETCH(int, completed);
+    AppState before = smallState();
+    for (int i = 0; i < completed; ++i)
+        before.items.append(longTerm(QStringLiteral("做完的事 %1").arg(i), Date{800000000.5}));
     // The file with a long-term task of one letter added, so a longer title fills it to the byte.
     qint64 withOneLetter = 0;
     {

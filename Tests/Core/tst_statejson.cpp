@@ -1,6 +1,8 @@
 #include "Fixtures.h"
 #include "Models/StateJson.h"
+#include "Models/StateJsonEncoder.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -363,6 +366,14 @@ private Q_SLOTS:
     void textMatchesQJsonDocument();
     void emptyListsMatchQJsonDocument();
     void randomStatesRoundTripInQJsonDocumentForm();
+    void numbersMatchQJsonDocument_data();
+    void numbersMatchQJsonDocument();
+    void filesWrittenBeforeAreWrittenAgainByteForByte_data();
+    void filesWrittenBeforeAreWrittenAgainByteForByte();
+    void piecesJoinIntoTheWholeText_data();
+    void piecesJoinIntoTheWholeText();
+    void aLongTextComesInPiecesOfTheGivenSize();
+    void aNumberWithoutJsonFormEndsThePieces();
 };
 
 void StateJsonTest::writingReadingAndWritingAgainIsStable() {
@@ -792,6 +803,153 @@ void StateJsonTest::randomStatesRoundTripInQJsonDocumentForm() {
         QByteArray where;
         QVERIFY2(keysAscendInText(written, &where), (label + ": " + where).constData());
     }
+}
+
+void StateJsonTest::numbersMatchQJsonDocument_data() {
+    QTest::addColumn<int>("shape");
+    QTest::newRow("dates to the nanosecond") << 0;
+    QTest::newRow("dates to the millisecond") << 1;
+    QTest::newRow("a few binary places") << 2;
+    QTest::newRow("any binary places, 1 to 2^53") << 3;
+    QTest::newRow("neighbours of whole numbers") << 4;
+    QTest::newRow("short decimals") << 5;
+}
+
+// Dates are written by a search for their shortest digits of our own: it must give the digits
+// Qt gives, for every kind of number a date can be.
+void StateJsonTest::numbersMatchQJsonDocument() {
+    QFETCH(int, shape);
+    std::mt19937_64 random(std::uint64_t(1000 + shape));
+    const auto below = [&](std::uint64_t n) { return double(random() % n); };
+    QList<TaskItem> items;
+    for (int i = 0; i < 2000; ++i) {
+        double number = 0;
+        switch (shape) {
+        case 0:
+            number = 756692800.0 + below(1000000000) + below(1000000000) * 1e-9;
+            break;
+        case 1:
+            number = Date::fromUnixSeconds((1.7e12 + below(100000000000)) / 1000.0)
+                         .secondsSinceReference;
+            break;
+        case 2:
+            number = std::ldexp(1.0, int(below(53))) + std::ldexp(1.0 + below(15), -int(below(53)));
+            break;
+        case 3: {
+            const std::uint64_t bits = (std::uint64_t(1023 + random() % 53) << 52) |
+                                       (random() & ((std::uint64_t(1) << 52) - 1));
+            std::memcpy(&number, &bits, sizeof number);
+            break;
+        }
+        case 4:
+            number = std::nextafter(1.0 + below(std::uint64_t(1) << (random() % 53)),
+                                    random() % 2 ? 0.0 : 1e300);
+            break;
+        default:
+            number = std::strtod(
+                (std::to_string(random() % 10000000000) + "." + std::to_string(random() % 1000000))
+                    .c_str(),
+                nullptr);
+            break;
+        }
+        if (random() % 2)
+            number = -number;
+        items.append(Fixtures::todo(QStringLiteral("x"), Date{number}, Fixtures::uuid(i)));
+    }
+    const AppState state(QList<BalloonSlot>{}, items, false);
+    const QByteArray written = StateJson::encode(state).value();
+    QCOMPARE(written, referenceText(state));
+    QCOMPARE(StateJson::decode(written), state);
+}
+
+void StateJsonTest::filesWrittenBeforeAreWrittenAgainByteForByte_data() {
+    QTest::addColumn<QString>("name");
+    // The fuzzer's seeds, as the writer wrote them; compact.json was written by hand.
+    for (const char* name : {"empty", "firstrun", "sample", "overdue", "stress", "everyfield"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void StateJsonTest::filesWrittenBeforeAreWrittenAgainByteForByte() {
+    QFETCH(QString, name);
+    QFile file(QStringLiteral(NUBIRO_STATE_CORPUS "/%1.json").arg(name));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(StateJson::encode(StateJson::decode(bytes)).value(), bytes);
+}
+
+void StateJsonTest::piecesJoinIntoTheWholeText_data() {
+    QTest::addColumn<qint64>("pieceSize");
+    QTest::newRow("a byte: every item a piece of its own") << qint64(1);
+    QTest::newRow("a few items") << qint64(700);
+    QTest::newRow("4 KiB") << qint64(4096);
+    QTest::newRow("what a save uses") << qint64(StateJsonEncoder::defaultPieceSize);
+}
+
+void StateJsonTest::piecesJoinIntoTheWholeText() {
+    QFETCH(qint64, pieceSize);
+    QList<AppState> states = {
+        AppState(QList<BalloonSlot>{}, {}, false),
+        everyFieldState(),
+        // One title far longer than a piece.
+        awkwardState(QString(20000, QChar(0x4e2d)), 800000000.25),
+    };
+    RandomStates random(77);
+    for (int i = 0; i < 50; ++i)
+        states.append(random.next());
+    for (const AppState& state : states) {
+        StateJsonEncoder encoder(state, pieceSize);
+        QByteArray joined;
+        for (;;) {
+            const std::optional<QByteArrayView> piece = encoder.next();
+            QVERIFY(piece.has_value());
+            if (piece->isEmpty())
+                break;
+            joined.append(*piece);
+        }
+        QCOMPARE(joined, StateJson::encode(state).value());
+        QCOMPARE(encoder.next(), std::optional<QByteArrayView>(QByteArrayView()));
+    }
+}
+
+void StateJsonTest::aLongTextComesInPiecesOfTheGivenSize() {
+    // About a megabyte of completed to-dos: a save holds one piece of it at a time.
+    QList<TaskItem> items;
+    for (int i = 0; i < 3000; ++i) {
+        TaskItem done =
+            Fixtures::todo(QStringLiteral("完成的事项 %1").arg(i), Date{800000000.0 + i});
+        done.completedAt = Date{800100000.123 + i};
+        items.append(done);
+    }
+    const AppState state(QList<BalloonSlot>{}, items, false);
+    constexpr qsizetype pieceSize = 64 * 1024;
+    StateJsonEncoder encoder(state, pieceSize);
+    qsizetype total = 0;
+    int pieces = 0;
+    while (const auto piece = encoder.next()) {
+        if (piece->isEmpty())
+            break;
+        QVERIFY(piece->size() <= pieceSize);
+        total += piece->size();
+        ++pieces;
+    }
+    QCOMPARE(total, StateJson::encode(state).value().size());
+    QVERIFY2(pieces > total / pieceSize, qPrintable(QString::number(pieces)));
+}
+
+void StateJsonTest::aNumberWithoutJsonFormEndsThePieces() {
+    AppState state = everyFieldState();
+    state.slots.last().depthSeed = std::numeric_limits<double>::quiet_NaN();
+    // Every item is a piece of its own, so the balloons come after pieces were handed out.
+    StateJsonEncoder encoder(state, 1);
+    int pieces = 0;
+    std::optional<QByteArrayView> piece;
+    while ((piece = encoder.next()) && !piece->isEmpty())
+        ++pieces;
+    QVERIFY(!piece.has_value());
+    // The head, every item, the middle, and the balloons before the last.
+    QCOMPARE(pieces, 1 + state.items.size() + 1 + state.slots.size() - 1);
+    QVERIFY(encoder.error().contains(QStringLiteral("depthSeed")));
+    QVERIFY(!encoder.next().has_value());
 }
 
 QTEST_GUILESS_MAIN(StateJsonTest)

@@ -1,9 +1,10 @@
 // libFuzzer target for the state file's reader. Whatever the bytes, reading either refuses them
 // with the corrupt-file error or gives a state that writes, reads back equal, and writes again to
-// the very same bytes; the strict JSON check and its escaping of raw byte order marks keep
-// valid text valid.
+// the very same bytes, also when written in the pieces a save writes; the strict JSON check and
+// its escaping of raw byte order marks keep valid text valid.
 #include "Models/JsonSyntax.h"
 #include "Models/StateJson.h"
+#include "Models/StateJsonEncoder.h"
 
 #include <QByteArray>
 
@@ -38,6 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<QByteArray> written = StateJson::encode(*first);
     if (!written)
         broken("a state that was read cannot be written");
+    // Pieces of any size, down to one item each, join into the same text.
+    StateJsonEncoder pieces(*first, qsizetype(1 + size % 2048));
+    QByteArray joined;
+    for (;;) {
+        const std::optional<QByteArrayView> piece = pieces.next();
+        if (!piece)
+            broken("a piece of a state that was read cannot be written");
+        if (piece->isEmpty())
+            break;
+        joined.append(*piece);
+    }
+    if (joined != *written)
+        broken("the pieces join into other bytes than the whole text");
     std::optional<AppState> second;
     try {
         second = StateJson::decode(*written);

@@ -4,6 +4,7 @@
 #include "AppStore/StateLocation.h"
 #include "AppStore/TitleTrimming.h"
 #include "Models/StateJson.h"
+#include "Models/StateJsonEncoder.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -20,13 +21,6 @@ constexpr int skinCount = BalloonSlot::skinCount;
 const QString loadFailedMessage = QStringLiteral("无法读取已保存的事项，原文件已保留。请检查：");
 const QString savingSuspendedMessage = QStringLiteral("原数据无法读取，已暂停保存以保留原文件。");
 const QString saveFailedMessage = QStringLiteral("保存失败，本次更改尚未保存：");
-
-// Why a state the next start would refuse to read is not saved.
-QString tooLargeReason(qint64 limit) {
-    constexpr double mebibyte = 1024.0 * 1024.0;
-    return QStringLiteral("状态文件将超过 %1 MiB 的上限，下次启动时将无法读取。")
-        .arg(QString::number(double(limit) / mebibyte));
-}
 
 int residentCountOf(const AppState& state) {
     const auto openLongTerm =
@@ -184,17 +178,14 @@ bool AppStore::commit(const AppState& newState) {
         assignErrorMessage(saveFailedMessage + failure);
         return false;
     }
-    const std::optional<QByteArray> bytes = StateJson::encode(newState, &failure);
-    if (!bytes) {
-        assignErrorMessage(saveFailedMessage + failure);
-        return false;
-    }
-    // Saved, it would be refused at the next start: the sky empty and saving suspended.
-    if (bytes->size() > m_maxFileSize) {
-        assignErrorMessage(saveFailedMessage + tooLargeReason(m_maxFileSize));
-        return false;
-    }
-    if (!StateFileIo::replaceFile(m_filePath, *bytes, m_writers, &failure)) {
+    StateJsonEncoder encoder(newState);
+    const auto pieces = [&encoder](QString* why) {
+        const std::optional<QByteArrayView> piece = encoder.next();
+        if (!piece)
+            *why = encoder.error();
+        return piece;
+    };
+    if (!StateFileIo::replaceFile(m_filePath, pieces, m_maxFileSize, m_writers, &failure)) {
         assignErrorMessage(saveFailedMessage + failure);
         return false;
     }

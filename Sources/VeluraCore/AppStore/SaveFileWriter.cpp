@@ -1,6 +1,9 @@
 #include "AppStore/SaveFileWriter.h"
 
+#include "AppStore/StateFileIo.h"
+
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -11,11 +14,25 @@
 
 namespace {
 constexpr mode_t newFileMode = 0600;
+constexpr mode_t permissionBits = 0777;
+constexpr int randomLetters = 6;
+// A name already taken is rare even once; this many in a row means something else is wrong.
+constexpr int nameTries = 100;
+
+QByteArray temporaryName(const QByteArray& target) {
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    QByteArray name = target + '.';
+    for (int i = 0; i < randomLetters; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return name;
+}
 } // namespace
 
 SaveFileWriter::SaveFileWriter(const QString& path)
-    : m_file(path) {
-    m_file.setDirectWriteFallback(false);
+    : m_path(path) {}
+
+SaveFileWriter::~SaveFileWriter() {
+    cancel();
 }
 
 std::unique_ptr<StateFileWriter> SaveFileWriter::create(const QString& path) {
@@ -28,29 +45,46 @@ bool SaveFileWriter::fail(int code) {
 }
 
 bool SaveFileWriter::open() {
-    // QSaveFile gives a new file the umask's mode (world-readable, as a rule) and an existing
-    // one its own mode; a first state file is the user's alone.
+    m_target = QFile::encodeName(StateFileIo::savedFile(m_path).filePath());
+    // A new file is the user's alone, whatever the umask; an existing one keeps its mode.
+    mode_t mode = newFileMode;
     struct stat existing {};
-    const bool isNew =
-        ::stat(QFile::encodeName(m_file.fileName()).constData(), &existing) != 0 && errno == ENOENT;
-    if (!m_file.open(QIODevice::WriteOnly)) {
-        m_error = m_file.errorString();
-        return false;
-    }
-    // Before any byte is written.
-    if (isNew && ::fchmod(m_file.handle(), newFileMode) != 0)
+    if (::stat(m_target.constData(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            return fail(EISDIR);
+        // A file made read-only is not replaced behind its owner's back.
+        if (::access(m_target.constData(), W_OK) != 0)
+            return fail(errno);
+        mode = existing.st_mode & permissionBits;
+    } else if (errno != ENOENT) {
         return fail(errno);
+    }
+    for (int attempt = 0; attempt < nameTries && m_fd < 0; ++attempt) {
+        const QByteArray name = temporaryName(m_target);
+        m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
+        if (m_fd >= 0)
+            m_temporary = name;
+        else if (errno != EEXIST)
+            return fail(errno);
+    }
+    if (m_fd < 0)
+        return fail(EEXIST);
+    // Before any byte is written.
+    if (::fchmod(m_fd, mode) != 0) {
+        const int code = errno;
+        cancel();
+        return fail(code);
+    }
     return true;
 }
 
 bool SaveFileWriter::write(const QByteArray& bytes) {
-    const int fd = m_file.handle();
-    if (fd < 0)
+    if (m_fd < 0)
         return fail(EBADF);
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
+        const ssize_t written = ::write(m_fd, data, size_t(left));
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -66,19 +100,31 @@ bool SaveFileWriter::write(const QByteArray& bytes) {
 }
 
 bool SaveFileWriter::flush() {
-    const int fd = m_file.handle();
-    if (fd < 0)
+    if (m_fd < 0)
         return fail(EBADF);
-    if (::fdatasync(fd) != 0)
+    if (::fdatasync(m_fd) != 0)
         return fail(errno);
     return true;
 }
 
 bool SaveFileWriter::commit() {
-    if (m_file.commit())
-        return true;
-    m_error = m_file.errorString();
-    return false;
+    if (m_fd < 0)
+        return fail(EBADF);
+    // Linux closes the descriptor even when close() is interrupted.
+    const bool closed = ::close(m_fd) == 0 || errno == EINTR;
+    const int closeError = errno;
+    m_fd = -1;
+    if (!closed) {
+        cancel();
+        return fail(closeError);
+    }
+    if (::rename(m_temporary.constData(), m_target.constData()) != 0) {
+        const int code = errno;
+        cancel();
+        return fail(code);
+    }
+    m_temporary.clear();
+    return true;
 }
 
 void SaveFileWriter::flushFolder(const QString& folder) {
@@ -91,7 +137,14 @@ void SaveFileWriter::flushFolder(const QString& folder) {
 }
 
 void SaveFileWriter::cancel() {
-    m_file.cancelWriting();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.isEmpty()) {
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+    }
 }
 
 QString SaveFileWriter::errorString() const {

@@ -2,15 +2,16 @@
 
 #include "AppStore/StateFileWriter.h"
 
-#include <QSaveFile>
+#include <QByteArray>
 
-// The state file's real writer, over QSaveFile (no direct-write fallback). The bytes go to the
-// temporary's descriptor unbuffered and are synced before commit: QSaveFile alone keeps a small
-// file in its buffer until commit(), whose failed final write it does not report, and says
-// "Unknown error" for a short write.
+// The state file's real writer. The temporary is the file's name, a dot and six random letters,
+// beside the file (beside the file a link leads to), made new with the file's mode (0600 for a
+// first file) before any byte is written; it is synced once, by flush(), then renamed over the
+// file. QSaveFile would sync it a second time in its commit.
 class SaveFileWriter final : public StateFileWriter {
 public:
     explicit SaveFileWriter(const QString& path);
+    ~SaveFileWriter() override;
 
     static std::unique_ptr<StateFileWriter> create(const QString& path);
 
@@ -25,6 +26,9 @@ public:
 private:
     bool fail(int code);
 
-    QSaveFile m_file;
+    QString m_path;
+    QByteArray m_target;    // where the file is replaced, links followed
+    QByteArray m_temporary; // empty while there is none
+    int m_fd = -1;
     QString m_error;
 };

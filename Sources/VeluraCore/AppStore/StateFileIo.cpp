@@ -62,7 +62,7 @@ bool readAll(int fd, qint64 expected, qint64 limit, QByteArray* bytes, QString* 
     return true;
 }
 
-// QSaveFile's temporary: the file's name, a dot and six ASCII letters.
+// The writer's temporary: the file's name, a dot and six ASCII letters.
 bool isTemporaryOf(const QString& name, const QString& fileName) {
     constexpr qsizetype randomLetters = 6;
     if (name.size() != fileName.size() + 1 + randomLetters || !name.startsWith(fileName) ||
@@ -74,6 +74,13 @@ bool isTemporaryOf(const QString& name, const QString& fileName) {
             return false;
     }
     return true;
+}
+
+// Why a state the next start would refuse to read is not saved.
+QString tooLargeReason(qint64 limit) {
+    constexpr double mebibyte = 1024.0 * 1024.0;
+    return QStringLiteral("状态文件将超过 %1 MiB 的上限，下次启动时将无法读取。")
+        .arg(QString::number(double(limit) / mebibyte));
 }
 
 } // namespace
@@ -168,17 +175,40 @@ bool makeFolders(const QString& folder, QString* error) {
     return true;
 }
 
-bool replaceFile(const QString& path, const QByteArray& bytes,
+bool replaceFile(const QString& path, const Pieces& text, qint64 maxSize,
                  const StateFileWriter::Factory& writers, QString* error) {
     const std::unique_ptr<StateFileWriter> writer = writers(path);
     // Every step is checked before the next: the old file is replaced only by a whole new one
     // that reached the disk.
-    if (!writer->open() || !writer->write(bytes) || !writer->flush() || !writer->commit()) {
+    const auto writerFailed = [&] {
         if (error)
             *error = QStringLiteral("无法写入“%1”：%2").arg(path, writer->errorString());
         writer->cancel();
         return false;
+    };
+    if (!writer->open())
+        return writerFailed();
+    qint64 size = 0;
+    for (;;) {
+        QString why;
+        const std::optional<QByteArrayView> piece = text(&why);
+        if (!piece) {
+            writer->cancel();
+            return fail(error, why);
+        }
+        if (piece->isEmpty())
+            break;
+        size += piece->size();
+        // Saved, it would be refused at the next start: the sky empty and saving suspended.
+        if (size > maxSize) {
+            writer->cancel();
+            return fail(error, tooLargeReason(maxSize));
+        }
+        if (!writer->write(QByteArray::fromRawData(piece->data(), piece->size())))
+            return writerFailed();
     }
+    if (!writer->flush() || !writer->commit())
+        return writerFailed();
     // The rename happened beside the file a link leads to: that folder's entry is what must last.
     writer->flushFolder(savedFile(path).absolutePath());
     return true;

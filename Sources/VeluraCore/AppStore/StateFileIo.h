@@ -3,9 +3,11 @@
 #include "AppStore/StateFileWriter.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFileInfo>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The file-system steps of reading and saving the state: looking at and reading the file, the
@@ -44,10 +46,16 @@ void removeLeftoverTemporaries(const QString& path);
 // already is fine and keeps its mode.
 bool makeFolders(const QString& folder, QString* error);
 
-// Replaces the file at `path` with `bytes` through a temporary file in the same folder (made by
-// `writers`), so the file holds either the whole old or the whole new content, then flushes the
-// folder so the rename survives a crash.
-bool replaceFile(const QString& path, const QByteArray& bytes,
+// What a save writes, a piece at a time: the next piece, an empty one at the end, or none when
+// the text cannot be made (the reason in *error).
+using Pieces = std::function<std::optional<QByteArrayView>(QString* error)>;
+
+// Replaces the file at `path` with the pieces' text through a temporary file in the same folder
+// (made by `writers`), so the file holds either the whole old or the whole new content, then
+// flushes the folder so the rename survives a crash. Each piece goes to the file as it comes, so
+// the whole text is never held at once. A text longer than `maxSize` is refused, as the reader
+// would refuse it, and so is one that cannot be made: the old file then stays as it was.
+bool replaceFile(const QString& path, const Pieces& text, qint64 maxSize,
                  const StateFileWriter::Factory& writers, QString* error);
 
 } // namespace StateFileIo

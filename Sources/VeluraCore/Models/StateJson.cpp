@@ -1,7 +1,7 @@
 #include "Models/StateJson.h"
 
 #include "Models/JsonSyntax.h"
-#include "Models/JsonWriter.h"
+#include "Models/StateJsonEncoder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,139 +11,11 @@
 #include <QUuid>
 #include <QVariant>
 
-#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace {
-
-// ---- writing ----
-
-// A number without a JSON form: QJsonDocument would silently write it as null.
-struct NonFiniteNumber {
-    QString field;
-};
-
-double finite(double value, std::string_view field) {
-    if (!std::isfinite(value))
-        throw NonFiniteNumber{QString::fromLatin1(field.data(), qsizetype(field.size()))};
-    return value;
-}
-
-// Upper case, without braces: 8-4-4-4-12 hexadecimal digits.
-void putUuid(JsonWriter& out, const QUuid& id) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    char text[36];
-    char* p = text;
-    const auto bytes = [&](std::uint64_t value, int count) {
-        for (int shift = count * 8 - 4; shift >= 0; shift -= 4)
-            *p++ = hex[(value >> shift) & 0xf];
-    };
-    bytes(id.data1, 4);
-    *p++ = '-';
-    bytes(id.data2, 2);
-    *p++ = '-';
-    bytes(id.data3, 2);
-    *p++ = '-';
-    bytes(id.data4[0], 1);
-    bytes(id.data4[1], 1);
-    *p++ = '-';
-    for (int i = 2; i < 8; ++i)
-        bytes(id.data4[i], 1);
-    out.value(std::string_view(text, sizeof text));
-}
-
-void putDate(JsonWriter& out, std::string_view key, const std::optional<Date>& date) {
-    if (!date)
-        return;
-    out.key(key);
-    out.value(finite(date->secondsSinceReference, key));
-}
-
-// The enumerations' raw values as UTF-8, converted once per file rather than once per item.
-struct RawValues {
-    std::array<QByteArray, allItemKinds.size()> kinds;
-    std::array<QByteArray, allReminderModes.size()> modes;
-
-    RawValues() {
-        for (ItemKind kind : allItemKinds)
-            kinds[std::size_t(kind)] = rawValue(kind).toUtf8();
-        for (ReminderMode mode : allReminderModes)
-            modes[std::size_t(mode)] = rawValue(mode).toUtf8();
-    }
-    std::string_view of(ItemKind kind) const { return view(kinds[std::size_t(kind)]); }
-    std::string_view of(ReminderMode mode) const { return view(modes[std::size_t(mode)]); }
-    static std::string_view view(const QByteArray& bytes) {
-        return std::string_view(bytes.constData(), std::size_t(bytes.size()));
-    }
-};
-
-// Every object's keys are written in ascending order, as QJsonObject used to sort them.
-void putRule(JsonWriter& out, const ReminderRule& rule, const RawValues& raw) {
-    out.beginObject();
-    out.key("endMinute");
-    out.value(rule.endMinute);
-    out.key("intervalMinutes");
-    out.value(rule.intervalMinutes);
-    out.key("mode");
-    out.value(raw.of(rule.mode));
-    out.key("startMinute");
-    out.value(rule.startMinute);
-    out.key("times");
-    out.beginArray();
-    for (std::int64_t minute : rule.times)
-        out.value(minute);
-    out.endArray();
-    out.key("weekdays");
-    out.beginArray();
-    for (std::int64_t day : rule.weekdays)
-        out.value(day);
-    out.endArray();
-    out.endObject();
-}
-
-void putItem(JsonWriter& out, const TaskItem& item, const RawValues& raw) {
-    out.beginObject();
-    putDate(out, "acknowledgedDueAt", item.acknowledgedDueAt);
-    putDate(out, "completedAt", item.completedAt);
-    putDate(out, "createdAt", item.createdAt);
-    putDate(out, "dueAt", item.dueAt);
-    out.key("id");
-    putUuid(out, item.id);
-    out.key("isEnabled");
-    out.value(item.isEnabled);
-    out.key("kind");
-    out.value(raw.of(item.kind));
-    putDate(out, "lastReminderAt", item.lastReminderAt);
-    if (item.reminder) {
-        out.key("reminder");
-        putRule(out, *item.reminder, raw);
-    }
-    putDate(out, "snoozedUntil", item.snoozedUntil);
-    out.key("title");
-    out.value(QStringView(item.title));
-    out.endObject();
-}
-
-void putSlot(JsonWriter& out, const BalloonSlot& slot) {
-    out.beginObject();
-    if (slot.depthSeed) {
-        out.key("depthSeed");
-        out.value(finite(*slot.depthSeed, "depthSeed"));
-    }
-    out.key("id");
-    putUuid(out, slot.id);
-    if (slot.itemId) {
-        out.key("itemID");
-        putUuid(out, *slot.itemId);
-    }
-    out.key("skin");
-    out.value(slot.skin);
-    out.endObject();
-}
-
-// ---- reading ----
 
 // Where a value sits, spelt out ("items[3].title") only when reading it fails: building the text
 // for every field of every item cost more than reading them.
@@ -349,30 +221,13 @@ BalloonSlot readSlot(const QJsonObject& object, const Where& where) {
 namespace StateJson {
 
 std::optional<QByteArray> encode(const AppState& state, QString* error) {
-    try {
-        // Roughly what a completed to-do and a balloon take, so the buffer rarely grows.
-        JsonWriter out(state.items.size() * 360 + state.slots.size() * 160 + 64);
-        const RawValues raw;
-        out.beginObject();
-        out.key("isPaused");
-        out.value(state.isPaused);
-        out.key("items");
-        out.beginArray();
-        for (const TaskItem& item : state.items)
-            putItem(out, item, raw);
-        out.endArray();
-        out.key("slots");
-        out.beginArray();
-        for (const BalloonSlot& slot : state.slots)
-            putSlot(out, slot);
-        out.endArray();
-        out.endObject();
-        return out.take();
-    } catch (const NonFiniteNumber& fault) {
+    StateJsonEncoder encoder(state, StateJsonEncoder::wholeText);
+    if (!encoder.next()) {
         if (error)
-            *error = QStringLiteral("%1 不是有限数值，无法写成 JSON。").arg(fault.field);
+            *error = encoder.error();
         return std::nullopt;
     }
+    return encoder.takeLastPiece();
 }
 
 AppState decode(const QByteArray& bytes) {
