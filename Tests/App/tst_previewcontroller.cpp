@@ -9,7 +9,6 @@
 #include "FlightScene/FlightSceneView.h"
 #include "FlightScene/FlyingNode.h"
 #include "GlassTheme/FlightGlassBackground.h"
-#include "GlassTheme/FlightPalette.h"
 #include "Platform/FixedPointer.h"
 #include "Platform/FixedScreens.h"
 #include "Platform/HeadlessSpaces.h"
@@ -524,9 +523,7 @@ private Q_SLOTS:
         {
             QPainter painter(&afresh);
             painter.translate(-area.topLeft());
-            painter.fillRect(window->rect(),
-                             PreviewWindow::backgroundColour(FlightPalette::isDark()));
-            FlightGlassBackground::paint(painter, QRectF(window->rect()));
+            FlightGlassBackground::paintOpaque(painter, QRectF(window->rect()));
             painter.resetTransform();
             h.scene().paint(painter, QRect(QPoint(), area.size()));
         }

@@ -85,8 +85,7 @@ const QImage& PreviewWindow::backgroundLayer() {
     QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(ratio);
     QPainter painter(&layer);
-    painter.fillRect(rect(), backgroundColour(dark));
-    FlightGlassBackground::paint(painter, QRectF(rect()));
+    FlightGlassBackground::paintOpaque(painter, QRectF(rect()));
     painter.end();
     m_background = layer;
     m_backgroundDark = dark;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QImage>
 #include <QWidget>
 
@@ -18,11 +17,6 @@ public:
 
     PreviewWindow(QWidget* canvas, bool allowsDesktop);
 
-    // An ordinary window is opaque: the glass lies on this colour, which also fills the corners
-    // the glass rounds off.
-    static QColor backgroundColour(bool dark) {
-        return dark ? QColor(30, 32, 37) : QColor(236, 240, 243);
-    }
     // The window's background at its size, drawn once and again only when the size, the pixel
     // ratio or the colour scheme changed; the canvas paints the sky over its share of it.
     const QImage& backgroundLayer();

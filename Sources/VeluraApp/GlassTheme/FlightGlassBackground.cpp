@@ -21,6 +21,10 @@ QColor frostedBase(bool dark) {
     return dark ? QColor(34, 37, 43) : QColor(242, 245, 247);
 }
 
+QColor windowColour(bool dark) {
+    return dark ? QColor(30, 32, 37) : QColor(236, 240, 243);
+}
+
 } // namespace
 
 FlightGlassBackground::FlightGlassBackground(QWidget* parent)
@@ -68,6 +72,11 @@ void FlightGlassBackground::paint(QPainter& painter, const QRectF& rect) {
         found = 0;
     }
     painter.drawImage(rect.topLeft(), pictures.first().image);
+}
+
+void FlightGlassBackground::paintOpaque(QPainter& painter, const QRectF& rect) {
+    painter.fillRect(rect, windowColour(FlightPalette::isDark()));
+    paint(painter, rect);
 }
 
 void FlightGlassBackground::paintPane(QPainter& painter, const QRectF& rect, bool dark) {

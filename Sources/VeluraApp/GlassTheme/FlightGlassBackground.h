@@ -18,6 +18,9 @@ public:
     // Draws from a picture made once per size and scheme: the gradients are costly and the pane
     // behind the sky's canvas is repainted under every frame's changed areas.
     static void paint(QPainter& painter, const QRectF& rect);
+    // The same for an ordinary, opaque window: the glass lies on the window colour, which also
+    // fills the corners the glass rounds off.
+    static void paintOpaque(QPainter& painter, const QRectF& rect);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,7 +4,6 @@
 #include "GlassTheme/FlightFont.h"
 #include "GlassTheme/FlightGlassBackground.h"
 #include "GlassTheme/FlightLabel.h"
-#include "GlassTheme/FlightPalette.h"
 #include "GlassTheme/SymbolTile.h"
 
 #include <QHBoxLayout>
@@ -74,7 +73,5 @@ RefusalAlertWindow::RefusalAlertWindow(const RefusalAlert& alert, QWidget* paren
 
 void RefusalAlertWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    // An ordinary, opaque window: the glass lies on the window colour, which fills the corners.
-    painter.fillRect(rect(), FlightPalette::isDark() ? QColor(30, 32, 37) : QColor(236, 240, 243));
-    FlightGlassBackground::paint(painter, QRectF(rect()));
+    FlightGlassBackground::paintOpaque(painter, QRectF(rect()));
 }
