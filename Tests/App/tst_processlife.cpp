@@ -34,6 +34,8 @@ private:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // Sockets of this test only, so they can be counted.
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        // Should the runtime folder be passed over, the fallback lands here too, not in /tmp.
+        environment.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
         app->setProcessEnvironment(environment);
         app->setProcessChannelMode(QProcess::ForwardedOutputChannel);
         app->start(binary, arguments);
@@ -52,6 +54,7 @@ private Q_SLOTS:
             QSKIP("NUBIRO_BINARY is not set");
         QVERIFY(directory.isValid());
         QVERIFY(QDir().mkpath(runtime()));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("tmp"))));
         QVERIFY(QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                      QFileDevice::ExeOwner));
     }
